@@ -1,0 +1,8 @@
+// Play and stop: the sequencer or the edit-mode fade, the play keys and the two play icons.
+#pragma once
+
+void FadeChannels();       // edit-mode fade of the sounding channels
+void HandleTransport();    // the play and stop keys, then the play-pattern and play-song icons
+void StartPatternPlay();
+void StartSongPlay();
+void StopPlayback();
