@@ -1,0 +1,170 @@
+// Text files read and written one byte per character, through a buffer of our own so that
+// reading a line costs one pass over its bytes.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace {
+
+constexpr size_t STREAM_BUFFER_SIZE = 64 * 1024;
+constexpr char LINE_FEED = '\n';
+constexpr char CARRIAGE_RETURN = '\r';
+constexpr char ZERO_BYTE = '\0';
+
+}  // namespace
+
+struct TStreamFile {
+    int fd = -1;
+    bool writing = false;
+    bool failed = false;        // a write went wrong; later writes report failure
+    std::vector<char> buffer;   // read: bytes [start, end) not yet consumed; write: bytes [0, end) pending
+    size_t start = 0, end = 0;
+    bool atEndOfFile = false;   // read: the file has no bytes beyond the buffer
+
+    ~TStreamFile() { Close(); }
+
+    // Refills the read buffer; false when the file has nothing more.
+    bool Fill() {
+        if (atEndOfFile) return false;
+        start = end = 0;
+        for (;;) {
+            const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+            if (got > 0) {
+                end = static_cast<size_t>(got);
+                return true;
+            }
+            if (got < 0 && errno == EINTR) continue;
+            atEndOfFile = true;
+            return false;
+        }
+    }
+
+    bool HasByte() { return start < end || Fill(); }
+
+    bool WriteAll(const char* bytes, size_t count) {
+        while (count > 0) {
+            const ssize_t put = ::write(fd, bytes, count);
+            if (put < 0 && errno == EINTR) continue;
+            if (put <= 0) return false;
+            bytes += put;
+            count -= static_cast<size_t>(put);
+        }
+        return true;
+    }
+
+    bool Flush() {
+        if (!writing || end == 0) return !failed;
+        if (!WriteAll(buffer.data(), end)) failed = true;
+        end = 0;
+        return !failed;
+    }
+
+    bool Append(const char* bytes, size_t count) {
+        if (failed) return false;
+        if (end + count > buffer.size() && !Flush()) return false;
+        if (count >= buffer.size()) {
+            if (!WriteAll(bytes, count)) failed = true;
+            return !failed;
+        }
+        std::memcpy(buffer.data() + end, bytes, count);
+        end += count;
+        return true;
+    }
+
+    void Close() {
+        if (fd < 0) return;
+        Flush();
+        ::close(fd);
+        fd = -1;
+        start = end = 0;
+        atEndOfFile = true;
+    }
+};
+
+namespace {
+
+std::shared_ptr<TStream> OpenStream(const std::string& path, int openFlags, bool writing) {
+    const int fd = ::open(path.c_str(), openFlags | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    auto stream = std::make_shared<TStream>();
+    stream->file = std::make_unique<TStreamFile>();
+    stream->file->fd = fd;
+    stream->file->writing = writing;
+    stream->file->buffer.resize(STREAM_BUFFER_SIZE);
+    return stream;
+}
+
+bool IsOpen(const TStream* stream) { return stream && stream->file && stream->file->fd >= 0; }
+
+}  // namespace
+
+TStream::~TStream() = default;
+
+std::shared_ptr<TStream> OpenReadStream(const std::string& path) {
+    auto stream = OpenStream(path, O_RDONLY, false);
+    if (!stream) return nullptr;
+    // A folder opens for reading on Linux but yields no bytes; treat it as unopenable.
+    struct stat info;
+    if (::fstat(stream->file->fd, &info) != 0 || S_ISDIR(info.st_mode)) return nullptr;
+    return stream;
+}
+
+std::shared_ptr<TStream> OpenWriteStream(const std::string& path) {
+    return OpenStream(path, O_WRONLY | O_CREAT | O_TRUNC, true);
+}
+
+std::string TStream::ReadLine(TStream* stream) {
+    std::string line;
+    if (!IsOpen(stream) || stream->file->writing) return line;
+    TStreamFile& file = *stream->file;
+    while (file.HasByte()) {
+        const char* from = file.buffer.data() + file.start;
+        const size_t available = file.end - file.start;
+        size_t length = 0;
+        while (length < available && from[length] != LINE_FEED && from[length] != ZERO_BYTE) ++length;
+        for (size_t i = 0; i < length; ++i)
+            if (from[i] != CARRIAGE_RETURN) line.push_back(from[i]);
+        file.start += length;
+        if (length < available) {
+            ++file.start;  // the line's end mark
+            break;
+        }
+    }
+    return line;
+}
+
+int TStream::WriteLine(TStream* stream, const std::string& text) {
+    if (!IsOpen(stream) || !stream->file->writing) return 0;
+    static const char LINE_END[] = {CARRIAGE_RETURN, LINE_FEED};
+    TStreamFile& file = *stream->file;
+    return file.Append(text.data(), text.size()) && file.Append(LINE_END, sizeof LINE_END) ? 1 : 0;
+}
+
+int TIO::Eof(TStream* stream) {
+    if (!IsOpen(stream)) return 1;
+    if (stream->file->writing) return 1;  // a written file always stands at its end
+    return stream->file->HasByte() ? 0 : 1;
+}
+
+void TIO::Close(TStream* stream) {
+    if (stream && stream->file) stream->file->Close();
+}
+
+std::string GetCurrentDir() {
+    std::vector<char> path(PATH_MAX);
+    while (!::getcwd(path.data(), path.size())) {
+        if (errno != ERANGE) return ".";
+        path.resize(path.size() * 2);
+    }
+    std::string folder(path.data());
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+}
