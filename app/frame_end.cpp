@@ -1,0 +1,37 @@
+#include "frame_end.h"
+
+#include "state.h"
+#include "transport.h"
+
+namespace {
+constexpr int FRAME_WAIT_MILLIS = 5;
+constexpr int TIMED_PACING = -1;
+}  // namespace
+
+void SampleMouse() {
+    LeftClick = MouseHitCount(MOUSE_LEFT);
+    RightClick = MouseHitCount(MOUSE_RIGHT);
+}
+
+void ShowFrame() {
+    SleepMillis(FRAME_WAIT_MILLIS);
+    Flip(TIMED_PACING);
+}
+
+int HandleQuitKeys() {
+    int quit = 0;
+    int esc = KeyHitCount(VK_ESCAPE);
+    if (esc != 0 && PlayerState > STATE_EDITING) {
+        StopPlayback();
+        LeftClick = 0;  // a click made while Esc stopped playback must not act next frame
+        esc = 0;        // this press is used up: it stops, it does not also quit
+    }
+    if (esc != 0 && PlayerState == STATE_EDITING) quit = 1;
+    const bool altHeld = IsKeyDown(VK_LMENU) || IsKeyDown(VK_RMENU);
+    if (IsKeyDown(VK_F4) && altHeld) {
+        quit = 1;
+    } else if (CloseRequested()) {
+        quit = 1;
+    }
+    return quit;
+}

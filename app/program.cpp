@@ -1,0 +1,129 @@
+#include "program.h"
+
+#include "commands.h"
+#include "frame_end.h"
+#include "instruments.h"
+#include "keyboard.h"
+#include "panel.h"
+#include "pattern_grid.h"
+#include "sequencer.h"
+#include "settings.h"
+#include "song_image.h"
+#include "state.h"
+#include "transport.h"
+
+namespace {
+
+constexpr const char* PROGRAM_TITLE = "Ostinade";
+constexpr int BACK_BUFFER_FLAG = 2;
+constexpr int WINDOW_WIDTH = 800;
+constexpr int WINDOW_HEIGHT = 600;
+constexpr int WINDOW_DEPTH_DESKTOP = 0;
+constexpr int WINDOW_HERTZ = 60;
+constexpr const char* ICON_STRIP_PATH = "system/icons.png";
+constexpr int ICON_SIZE = 32;
+constexpr int ICON_FRAMES = 20;
+constexpr int DEFAULT_IMAGE_FLAGS = -1;
+constexpr int DRUM_KITS = 4, LEADS = 3, ACCOMPANIMENTS = 3, BASSES = 4;
+
+bool ProgramEntered = false;
+bool MainEntered = false;
+
+// The per-channel tables, the song and the bank at their start values, in the order start-up
+// creates them.
+void CreateProgramArrays() {
+    SongData.fill(0);
+    InstrumentCount.fill(0);
+    InstrumentVariant.fill(0);
+    ChannelPattern.fill(0);
+    MaxPattern.fill(0);
+    SampleBank.fill(nullptr);
+    ChannelVoice.fill(nullptr);
+    ChannelLevel.fill(0.0f);
+    ChannelRate.fill(0.0f);
+    ChannelVolume.fill(0.0f);
+    ChannelMuted.fill(0);
+    NextMuted.fill(0);
+    EarlyEntry.fill(0);
+    ChordList.fill(std::string());
+}
+
+}  // namespace
+
+void ResetProgramState() {
+    CreateProgramArrays();
+    TuneName = "Temp";
+    PlayerState = STATE_EDITING;
+    EditPattern = 0;
+    CursorRow = CursorChannel = CursorColumn = 0;
+    CursorStep = 1;
+    CtrlHeld = ShiftHeld = 0;
+    CellIndex = 0;
+    LeftClick = RightClick = 0;
+    StatusText.clear();
+    Tempo = TempoSetting = 95;
+    CurrentRow = 0;
+    NextRowTime = 0;
+    SongSeed = SectionNumber = RepeatsLeft = 0;
+    ChordQueue.clear();
+    ChordCount = 0;
+    Transpose = 0.0f;
+    AdditivePath.clear();
+    Clipboard.fill(0);
+    DebugFile.reset();
+    StartTime = 0;
+    IconImage.reset();
+}
+
+void StartUp() {
+    ApplicationTitle = PROGRAM_TITLE;
+    SelectRenderer(Direct3D9Renderer(), BACK_BUFFER_FLAG);
+    StartTime = ClockMillis();
+    ReadSettingsPass1();
+    OpenGraphicsWindow(WINDOW_WIDTH, WINDOW_HEIGHT, WINDOW_DEPTH_DESKTOP, WINDOW_HERTZ, 0);
+    SetBlend(BLEND_ALPHA);
+    IconImage = TImage::LoadAnim(ICON_STRIP_PATH, ICON_SIZE, ICON_SIZE, 0, ICON_FRAMES, DEFAULT_IMAGE_FLAGS);
+    NextRowTime = ClockMillis();
+    CreateProgramArrays();
+    LoadSong(TuneName);
+    LoadInstruments(DRUM_KITS, LEADS, ACCOMPANIMENTS, BASSES);
+    Clipboard.fill(0);
+    ReadSettingsPass2();
+}
+
+int RunFrame() {
+    Cls();
+    DrawPatternGrid();
+    HandleEditKeys();
+    DrawPanels();
+    HandleFileCommands();
+    HandleClipboardKeys();
+    if (PlayerState > STATE_EDITING) PlayerTick();
+    if (PlayerState == STATE_EDITING) FadeChannels();
+    HandleTransport();
+    SampleMouse();
+    ShowFrame();
+    return HandleQuitKeys();
+}
+
+void ShutDown() {
+    if (DebugFile) TIO::Close(DebugFile.get());
+    DebugFile.reset();
+}
+
+int MainProgram() {
+    if (MainEntered) return 0;
+    MainEntered = true;
+    StartUp();
+    while (RunFrame() == 0) {
+    }
+    ShutDown();
+    EndProgram();
+}
+
+int RunProgram() {
+    if (ProgramEntered) return 0;
+    ProgramEntered = true;
+    EnterProgramFolder();
+    return MainProgram();
+}

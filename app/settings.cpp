@@ -1,0 +1,133 @@
+#include "settings.h"
+
+#include <string_view>
+#include <vector>
+
+#include "state.h"
+
+namespace {
+
+constexpr const char* SETTINGS_FILE = "Ostinade.ini";
+constexpr const char* DEBUG_LOG_FILE = "debug.txt";
+constexpr const char* MISSING_FIELD = "-+-";
+constexpr int LOG_SECONDS_WIDTH = 8;
+constexpr int MILLIS_PER_SECOND = 1000;
+constexpr int CHORD_LIMIT = CHORD_SLOTS - 1;  // the last slot stays unused
+
+void SelectOpenGL(const std::string&) {
+    SelectRenderer(OpenGLRenderer(), 2);
+    LogMessage("GL Driver");
+}
+
+void SelectDirectX7(const std::string&) {
+    SelectRenderer(Direct3D7Renderer(), 2);
+    LogMessage("DX7 Driver");
+}
+
+// A second accepted line starts the log afresh; the earlier opening is closed first so its
+// lines are not lost in an unflushed buffer.
+void OpenDebugLog(const std::string&) {
+    if (DebugFile) TIO::Close(DebugFile.get());
+    DebugFile = OpenWriteStream(DEBUG_LOG_FILE);
+}
+
+void SetTuneName(const std::string& value) { TuneName = value; }
+void SetAdditivePath(const std::string& value) { AdditivePath = value; }
+
+void AddChord(const std::string& value) {
+    if (ChordCount >= CHORD_LIMIT) return;
+    ChordList[ChordCount] = value;
+    ++ChordCount;
+}
+
+struct SettingRule {
+    std::string_view key;                  // upper case
+    std::vector<std::string_view> values;  // accepted values, upper case; empty accepts any
+    void (*apply)(const std::string& value);
+};
+
+// Tested in this order on every line; each rule that matches applies.
+const SettingRule FIRST_PASS_RULES[] = {
+    {"GRAPHICS ENGINE", {"OPENGL"}, SelectOpenGL},
+    {"GRAPHICS ENGINE", {"DIRECTX7"}, SelectDirectX7},
+    {"DEBUG", {"TRUE", "ON", "1", "ENABLE", "ENABLED"}, OpenDebugLog},
+    {"TUNE", {}, SetTuneName},
+};
+
+const SettingRule SECOND_PASS_RULES[] = {
+    {"ADDITIVE", {}, SetAdditivePath},
+    {"CHORD", {}, AddChord},
+};
+
+bool RuleMatches(const SettingRule& rule, const std::string& key, const std::string& value) {
+    if (key != rule.key) return false;
+    if (rule.values.empty()) return true;
+    const std::string upper = UpperCase(value);
+    for (std::string_view accepted : rule.values) {
+        if (upper == accepted) return true;
+    }
+    return false;
+}
+
+template <size_t N>
+void ReadSettings(const SettingRule (&rules)[N]) {
+    std::shared_ptr<TStream> stream = OpenReadStream(SETTINGS_FILE);
+    if (!stream) return;
+    // The body runs at least once: an empty file is one empty line, which names no key.
+    do {
+        const std::string line = TStream::ReadLine(stream.get());
+        const std::string key = SettingKey(line);
+        const std::string value = SettingValue(line);
+        for (const SettingRule& rule : rules) {
+            if (RuleMatches(rule, key, value)) rule.apply(value);
+        }
+    } while (!TIO::Eof(stream.get()));
+    TIO::Close(stream.get());
+}
+
+}  // namespace
+
+std::string GetField(const std::string& text, const std::string& separator, int index, int spaceSplits) {
+    const std::string t = TrimString(text);
+    int start = 1;
+    int last = 0;
+    bool missing = false;
+    for (int repeat = 1; repeat < index; ++repeat) {
+        const int p = FindString(t, separator, start);
+        if (p + 1 <= last) {
+            missing = true;
+        } else {
+            last = p + 1;
+        }
+        if (spaceSplits == 1) {
+            const int s = FindString(t, " ", start);
+            if (s > 0 && s + 1 < last) last = s + 1;
+        }
+        start = last;
+    }
+    int length = FindString(t, separator, start) - start;  // negative: no separator follows
+    if (spaceSplits == 1) {
+        const int s = FindString(t, " ", start);
+        if (s > 0 && s - start < length) length = s - start;
+    }
+    if (missing) return MISSING_FIELD;
+    return MidString(t, start, length);
+}
+
+std::string SettingKey(const std::string& line) { return UpperCase(TrimString(GetField(line, "=", 1, 0))); }
+
+std::string SettingValue(const std::string& line) { return TrimString(GetField(line, "=", 2, 0)); }
+
+void ReadSettingsPass1() { ReadSettings(FIRST_PASS_RULES); }
+
+void ReadSettingsPass2() { ReadSettings(SECOND_PASS_RULES); }
+
+int LogMessage(const std::string& message) {
+    // Unsigned subtraction keeps the elapsed time right across a wrap of the counter.
+    const int elapsed = static_cast<int>(static_cast<uint32_t>(ClockMillis()) - static_cast<uint32_t>(StartTime));
+    const int seconds = elapsed / MILLIS_PER_SECOND;
+    if (!DebugFile) return 0;
+    const std::string field = RightString(std::string(LOG_SECONDS_WIDTH, ' ') + IntToString(seconds), LOG_SECONDS_WIDTH);
+    TStream::WriteLine(DebugFile.get(), field + " :> " + message);
+    return 0;
+}
