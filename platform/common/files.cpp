@@ -1,5 +1,5 @@
-// Text files read and written one byte per character, through a buffer of our own so that
-// reading a line costs one pass over its bytes.
+// Text files read and written one byte per character. Reading goes through a buffer of our own so
+// that a line costs one pass over its bytes, however long it is.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -145,7 +145,9 @@ int TStream::WriteLine(TStream* stream, const std::string& text) {
     if (!IsOpen(stream) || !stream->file->writing) return 0;
     static const char LINE_END[] = {CARRIAGE_RETURN, LINE_FEED};
     TStreamFile& file = *stream->file;
-    return file.Append(text.data(), text.size()) && file.Append(LINE_END, sizeof LINE_END) ? 1 : 0;
+    // Each line goes to the file at once: a log keeps its last lines when the program dies, and
+    // a second opening of the same file never receives bytes left over from the first.
+    return file.Append(text.data(), text.size()) && file.Append(LINE_END, sizeof LINE_END) && file.Flush() ? 1 : 0;
 }
 
 int TIO::Eof(TStream* stream) {

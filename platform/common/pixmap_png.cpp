@@ -1,13 +1,211 @@
+// Pixmaps and their PNG files, through libpng. Reading decodes every colour type to 8-bit RGBA;
+// writing produces a plain RGBA file and replaces the target only once the file is complete.
+#include <png.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
 #include "platform/platform.h"
+#include "png_reading.h"
+
+namespace {
+
+constexpr int PNG_SIGNATURE_BYTES = 8;
+constexpr int BYTES_PER_PIXEL = 4;
+constexpr int LARGEST_PIXMAP_SIDE = 1 << 15;
+// Ancillary chunks (profiles, texts) larger than this are refused rather than allocated.
+constexpr png_alloc_size_t LARGEST_CHUNK_BYTES = 8u << 20;
+constexpr int LOWEST_LEVEL = 0, HIGHEST_LEVEL = 9;
+constexpr uint32_t OPAQUE = 0xFF;
+
+// libpng reports through these: no text on the terminal, and errors return to the setjmp point.
+void PngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void PngWarning(png_structp, png_const_charp) {}
+
+struct DecodeResult {
+    png_uint_32 width = 0, height = 0;
+    bool hadAlpha = false;
+    std::vector<png_byte> rgba;
+    std::vector<png_bytep> rows;
+};
+
+// Plain locals only from here to the setjmp point; every C++ object lives in result, so libpng's
+// longjmp skips no destructor.
+bool DecodePng(FILE* file, int maxSide, DecodeResult* result) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_sig_bytes(png, PNG_SIGNATURE_BYTES);
+    // The header's size is checked against these before any pixel memory is taken.
+    png_set_user_limits(png, static_cast<png_uint_32>(maxSide), static_cast<png_uint_32>(maxSide));
+    png_set_chunk_malloc_max(png, LARGEST_CHUNK_BYTES);
+    png_read_info(png, info);
+
+    png_uint_32 width, height;
+    int bitDepth, colourType;
+    png_get_IHDR(png, info, &width, &height, &bitDepth, &colourType, nullptr, nullptr, nullptr);
+    const bool hasTransparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    result->hadAlpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0 || hasTransparency;
+
+    if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+    if (colourType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(png);
+    if (hasTransparency) png_set_tRNS_to_alpha(png);
+    if (bitDepth == 16) png_set_strip_16(png);
+    if ((colourType & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(png);
+    if (!result->hadAlpha) png_set_filler(png, OPAQUE, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * BYTES_PER_PIXEL) png_error(png, "unexpected row size");
+
+    try {
+        result->rgba.resize(static_cast<size_t>(width) * height * BYTES_PER_PIXEL);
+        result->rows.resize(height);
+    } catch (const std::bad_alloc&) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    for (png_uint_32 y = 0; y < height; ++y) result->rows[y] = result->rgba.data() + static_cast<size_t>(y) * width * BYTES_PER_PIXEL;
+    png_read_image(png, result->rows.data());
+    result->width = width;
+    result->height = height;
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
+bool HasPngSignature(FILE* file) {
+    png_byte signature[PNG_SIGNATURE_BYTES];
+    return std::fread(signature, 1, sizeof signature, file) == sizeof signature &&
+           png_sig_cmp(signature, 0, sizeof signature) == 0;
+}
+
+struct FileCloser {
+    FILE* file;
+    ~FileCloser() {
+        if (file) std::fclose(file);
+    }
+};
+
+bool IsUsablePixmap(const TPixmap* pixmap) {
+    return pixmap && pixmap->width > 0 && pixmap->height > 0 &&
+           pixmap->pixels.size() == static_cast<size_t>(pixmap->width) * pixmap->height;
+}
+
+bool EncodePng(FILE* file, const TPixmap* pixmap, int level, std::vector<png_byte>* row) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(pixmap->width), static_cast<png_uint_32>(pixmap->height), 8,
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, std::clamp(level, LOWEST_LEVEL, HIGHEST_LEVEL));
+    png_write_info(png, info);
+    for (int y = 0; y < pixmap->height; ++y) {
+        const uint32_t* source = pixmap->pixels.data() + static_cast<size_t>(y) * pixmap->width;
+        for (int x = 0; x < pixmap->width; ++x) {
+            const uint32_t argb = source[x];
+            png_byte* out = row->data() + static_cast<size_t>(x) * BYTES_PER_PIXEL;
+            out[0] = static_cast<png_byte>(argb >> 16);
+            out[1] = static_cast<png_byte>(argb >> 8);
+            out[2] = static_cast<png_byte>(argb);
+            out[3] = static_cast<png_byte>(argb >> 24);
+        }
+        png_write_row(png, row->data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+// Writes the file out to the disk and closes it; false when any of that failed.
+bool FinishFile(FILE* file) {
+    bool ok = std::fflush(file) == 0;
+    ok = ::fsync(fileno(file)) == 0 && ok;
+    ok = std::fclose(file) == 0 && ok;
+    return ok;
+}
+
+}  // namespace
 
 std::shared_ptr<TPixmap> TPixmap::Create(int width, int height, int, int) {
+    if (width <= 0 || height <= 0 || width > LARGEST_PIXMAP_SIDE || height > LARGEST_PIXMAP_SIDE) return nullptr;
     auto pixmap = std::make_shared<TPixmap>();
     pixmap->width = width;
     pixmap->height = height;
-    pixmap->pixels.assign(size_t(width) * size_t(height), 0);
+    pixmap->pixels.assign(static_cast<size_t>(width) * height, 0);
     return pixmap;
 }
-uint32_t TPixmap::ReadPixel(const TPixmap*, int, int) { return 0; }
-void TPixmap::WritePixel(TPixmap*, int, int, uint32_t) {}
-std::shared_ptr<TPixmap> ReadPngPixmap(const std::string&, int) { return nullptr; }
-int WritePngPixmap(const TPixmap*, const std::string&, int) { return 0; }
+
+uint32_t TPixmap::ReadPixel(const TPixmap* pixmap, int x, int y) {
+    if (!IsUsablePixmap(pixmap) || x < 0 || y < 0 || x >= pixmap->width || y >= pixmap->height) return 0;
+    return pixmap->pixels[static_cast<size_t>(y) * pixmap->width + x];
+}
+
+void TPixmap::WritePixel(TPixmap* pixmap, int x, int y, uint32_t argb) {
+    if (!IsUsablePixmap(pixmap) || x < 0 || y < 0 || x >= pixmap->width || y >= pixmap->height) return;
+    pixmap->pixels[static_cast<size_t>(y) * pixmap->width + x] = argb;
+}
+
+DecodedPicture ReadPngPicture(const std::string& path, int maxSide) {
+    DecodedPicture picture;
+    if (maxSide <= 0) return picture;
+    FileCloser file{std::fopen(path.c_str(), "rb")};
+    if (!file.file || !HasPngSignature(file.file)) return picture;
+    DecodeResult decoded;
+    if (!DecodePng(file.file, std::min(maxSide, LARGEST_PIXMAP_SIDE), &decoded)) return picture;
+    auto pixmap = std::make_shared<TPixmap>();
+    pixmap->width = static_cast<int>(decoded.width);
+    pixmap->height = static_cast<int>(decoded.height);
+    pixmap->pixels.resize(static_cast<size_t>(decoded.width) * decoded.height);
+    const png_byte* in = decoded.rgba.data();
+    for (uint32_t& pixel : pixmap->pixels) {
+        pixel = (static_cast<uint32_t>(in[3]) << 24) | (static_cast<uint32_t>(in[0]) << 16) |
+                (static_cast<uint32_t>(in[1]) << 8) | in[2];
+        in += BYTES_PER_PIXEL;
+    }
+    picture.pixmap = std::move(pixmap);
+    picture.hadAlpha = decoded.hadAlpha;
+    return picture;
+}
+
+std::shared_ptr<TPixmap> ReadPngPixmap(const std::string& path, int maxSide) { return ReadPngPicture(path, maxSide).pixmap; }
+
+// The new file is complete and on the disk before it takes the target's name, so a failure at
+// any step leaves the old file as it was.
+int WritePngPixmap(const TPixmap* pixmap, const std::string& path, int level) {
+    if (!IsUsablePixmap(pixmap) || path.empty()) return 0;
+    const std::string temporary = path + ".tmp-" + std::to_string(::getpid());
+    FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (!file) return 0;
+    std::vector<png_byte> row(static_cast<size_t>(pixmap->width) * BYTES_PER_PIXEL);
+    const bool encoded = EncodePng(file, pixmap, level, &row);
+    const bool written = FinishFile(file) && encoded;
+    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return 0;
+    }
+    return 1;
+}

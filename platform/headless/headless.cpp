@@ -1,38 +1,148 @@
+// The platform without a display: a virtual clock that only sleeping and pacing move, input fed
+// by the test script, an offscreen framebuffer drawn by the shared rasterizer, and dialogs that
+// answer from a queue.
 #include "headless.h"
 
 #include <cstdlib>
+#include <deque>
+#include <vector>
 
 #include "headless_audio.h"
+#include "platform/common/canvas.h"
+#include "platform/common/input_state.h"
+#include "platform/common/random_state.h"
+#include "platform/common/window_state.h"
 
-int ClockMillis() { return 0; }
-void SleepMillis(int) {}
-int OpenGraphicsWindow(int, int, int, int, int) { return 1; }
-void Flip(int) {}
+namespace {
+
+constexpr int SAVED_FRAME_LEVEL = 6;
+constexpr uint32_t OPAQUE_ALPHA = 0xFF000000u;
+constexpr int NO_SYNC = 0;
+
+struct HeadlessWindow {
+    bool open = false;
+    std::string title;
+    std::string renderer;
+    int flags = 0;
+};
+
+struct HeadlessState {
+    uint32_t clock = 0;  // kept unsigned so that it wraps like the real counter
+    HeadlessWindow window;
+    int framesPresented = 0;
+    int framesFlipped = 0;
+    std::deque<std::string> fileAnswers;
+    std::vector<HeadlessFileRequest> fileRequests;
+    std::vector<std::string> notifications;
+};
+
+HeadlessState Headless;
+std::vector<uint32_t> Framebuffer(static_cast<size_t>(CANVAS_WIDTH) * CANVAS_HEIGHT, 0);
+
+void Advance(int millis) { Headless.clock += static_cast<uint32_t>(millis); }
+
+}  // namespace
+
+// ---- Time -----------------------------------------------------------------------------------------
+
+int ClockMillis() { return static_cast<int>(Headless.clock); }
+
+void SleepMillis(int millis) {
+    if (millis > 0) Advance(millis);
+}
+
+void HeadlessSetClock(int millis) { Headless.clock = static_cast<uint32_t>(millis); }
+void HeadlessAdvanceClock(int millis) { Advance(millis); }
+
+// ---- Window and frames ----------------------------------------------------------------------------
+
+int OpenGraphicsWindow(int, int, int, int hertz, int flags) {
+    TRenderer* renderer = SelectedRenderer();
+    if (!renderer) renderer = Direct3D9Renderer();
+    Headless.window.open = true;
+    Headless.window.title = ApplicationTitle;
+    Headless.window.renderer = renderer->name;
+    Headless.window.flags = flags | SelectedRendererFlags();
+    FramePacer& pacer = WindowPacer();
+    pacer = FramePacer{};
+    if (hertz > 0) pacer.hertz = hertz;
+    return 1;
+}
+
+void Flip(int sync) {
+    ++Headless.framesFlipped;
+    if (sync != NO_SYNC) Advance(PacerWaitBeforeShow(WindowPacer(), ClockMillis()));
+    if (!CanvasFrameChanged()) return;
+    CanvasRasterize(Framebuffer.data(), CANVAS_WIDTH);
+    CanvasMarkShown();
+    ++Headless.framesPresented;
+}
+
+void HeadlessRasterize() { CanvasRasterize(Framebuffer.data(), CANVAS_WIDTH); }
+
+uint32_t HeadlessPixel(int x, int y) {
+    if (x < 0 || y < 0 || x >= CANVAS_WIDTH || y >= CANVAS_HEIGHT) return 0;
+    return Framebuffer[static_cast<size_t>(y) * CANVAS_WIDTH + x];
+}
+
+const uint32_t* HeadlessFramebuffer() { return Framebuffer.data(); }
+
+bool HeadlessSaveFrame(const std::string& path) {
+    auto picture = TPixmap::Create(CANVAS_WIDTH, CANVAS_HEIGHT, TPixmap::FORMAT_RGBA8888, 4);
+    if (!picture) return false;
+    for (size_t i = 0; i < Framebuffer.size(); ++i) picture->pixels[i] = Framebuffer[i] | OPAQUE_ALPHA;
+    return WritePngPixmap(picture.get(), path, SAVED_FRAME_LEVEL) == 1;
+}
+
+int HeadlessFramesPresented() { return Headless.framesPresented; }
+int HeadlessFramesFlipped() { return Headless.framesFlipped; }
+std::string HeadlessWindowTitle() { return Headless.window.open ? Headless.window.title : ""; }
+std::string HeadlessRendererName() { return Headless.window.open ? Headless.window.renderer : ""; }
+
+// ---- Input ----------------------------------------------------------------------------------------
+
+void HeadlessKeyDown(int key) { InputKeyPressed(key); }
+void HeadlessKeyUp(int key) { InputKeyReleased(key); }
+
+void HeadlessTapKey(int key) {
+    InputKeyPressed(key);
+    InputKeyReleased(key);
+}
+
+void HeadlessMouseMove(int x, int y) { InputMouseMoved(x, y); }
+void HeadlessMouseClick(int button) { InputMousePressed(button); }
+void HeadlessRequestClose() { InputCloseRequested(); }
+
+// ---- Dialogs --------------------------------------------------------------------------------------
+
+std::string TSystemDriver::RequestFile(const std::string& title, const std::string& filter, int save,
+                                       const std::string& startPath) {
+    Headless.fileRequests.push_back(HeadlessFileRequest{title, filter, startPath, save});
+    if (Headless.fileAnswers.empty()) return "";
+    std::string answer = Headless.fileAnswers.front();
+    Headless.fileAnswers.pop_front();
+    return answer;
+}
+
+void TSystemDriver::Notify(const std::string& text, int) { Headless.notifications.push_back(text); }
+
+void HeadlessQueueFileAnswer(const std::string& path) { Headless.fileAnswers.push_back(path); }
+const std::vector<HeadlessFileRequest>& HeadlessFileRequests() { return Headless.fileRequests; }
+const std::vector<std::string>& HeadlessNotifications() { return Headless.notifications; }
+
+// ---- The process ----------------------------------------------------------------------------------
+
+// Tests choose their own working folder; the headless program stays where it was started.
 void EnterProgramFolder() {}
-void EndProgram() { std::exit(0); }
-std::string TSystemDriver::RequestFile(const std::string&, const std::string&, int, const std::string&) { return ""; }
-void TSystemDriver::Notify(const std::string&, int) {}
 
-void HeadlessReset() {}
-void HeadlessSetClock(int) {}
-void HeadlessAdvanceClock(int) {}
-void HeadlessKeyDown(int) {}
-void HeadlessKeyUp(int) {}
-void HeadlessTapKey(int) {}
-void HeadlessMouseMove(int, int) {}
-void HeadlessMouseClick(int) {}
-void HeadlessRequestClose() {}
-void HeadlessRasterize() {}
-uint32_t HeadlessPixel(int, int) { return 0; }
-static uint32_t Framebuffer[800 * 600];
-const uint32_t* HeadlessFramebuffer() { return Framebuffer; }
-bool HeadlessSaveFrame(const std::string&) { return false; }
-int HeadlessFramesPresented() { return 0; }
-int HeadlessFramesFlipped() { return 0; }
-std::string HeadlessWindowTitle() { return ""; }
-std::string HeadlessRendererName() { return ""; }
-void HeadlessQueueFileAnswer(const std::string&) {}
-static std::vector<HeadlessFileRequest> Requests;
-static std::vector<std::string> Notes;
-const std::vector<HeadlessFileRequest>& HeadlessFileRequests() { return Requests; }
-const std::vector<std::string>& HeadlessNotifications() { return Notes; }
+void EndProgram() { std::exit(0); }
+
+void HeadlessReset() {
+    Headless = HeadlessState{};
+    std::fill(Framebuffer.begin(), Framebuffer.end(), 0);
+    InputReset();
+    CanvasReset();
+    WindowStateReset();
+    RandomReset();
+    HeadlessResetAudio();
+}
