@@ -1,0 +1,2 @@
+// What the pieces of the SDL platform share among themselves (window, event pump, dialogs, audio device).
+#pragma once
