@@ -6,3 +6,4 @@ std::string SongPath(const std::string& name);  // "tunes/" + name, ".png" added
 void LoadSong(const std::string& name);         // fills SongData and MaxPattern from a 512 x 512 picture, else leaves both
 int SaveSong(const std::string& name);          // 1 when the picture was written, 0 when not
 bool SongLoadSucceeded();                       // whether the last LoadSong filled SongData (the Load command keeps the old name otherwise)
+void ComputeMaxPattern();                       // MaxPattern from SongData: per channel the highest pattern with a non-zero value, 0 when none

@@ -1,0 +1,120 @@
+// The song image: the whole song array as a 512 x 512 PNG, one pixel per value. Pattern p is the
+// 64 x 64 block at ((p mod 8) x 64, (p div 8) x 64); inside it the value of column c of channel
+// ch in row r is the pixel (ch x 8 + c, r), with blue = value x 8 and red and green free for the
+// artwork picture.
+#include "song_image.h"
+
+#include <cstdint>
+
+#include "platform/platform.h"
+#include "settings.h"
+#include "state.h"
+
+namespace {
+
+constexpr int IMAGE_SIDE = 512;
+constexpr int BLOCK_SIDE = 64;                            // one pattern: 64 values across, 64 rows down
+constexpr int BLOCKS_ACROSS = IMAGE_SIDE / BLOCK_SIDE;    // 8 patterns to a block row
+constexpr int BLUE_SCALE = 8;                             // blue = value x 8
+constexpr uint32_t OPAQUE = 0xFF000000u;
+constexpr uint32_t ARTWORK_MASK = 0x00FFFF00u;            // red and green of the artwork picture
+constexpr uint32_t BLUE_MASK = 0x000000FFu;
+constexpr int PNG_LEVEL = 5;
+constexpr int ROW_ALIGN = 4;                              // bytes
+// Pictures with a side up to this are decoded, so a wrong-size picture is simply not a song; a
+// header claiming more is refused before any pixel memory is taken and counts as unreadable.
+constexpr int MAX_PICTURE_SIDE = 4096;
+const std::string SONG_FOLDER = "tunes/";
+const std::string SONG_EXTENSION = ".png";
+
+bool LastLoadSucceeded = false;
+
+// Calls visit(index, x, y) for every value of the song, in pattern, channel, row, column order.
+template <typename Visit>
+void ForEachSongPixel(Visit visit) {
+    for (int pattern = 0; pattern < PatternCount; ++pattern) {
+        const int x0 = (pattern % BLOCKS_ACROSS) * BLOCK_SIDE;
+        const int y0 = (pattern / BLOCKS_ACROSS) * BLOCK_SIDE;
+        for (int channel = 0; channel < MaxChannels; ++channel)
+            for (int row = 0; row < RowCount; ++row) {
+                const int start = CellStart(pattern, channel, row);
+                for (int column = 0; column < ColumnCount; ++column)
+                    visit(start + column, x0 + channel * ColumnCount + column, y0 + row);
+            }
+    }
+}
+
+bool IsSongSized(const TPixmap& picture) {
+    return picture.width == IMAGE_SIDE && picture.height == IMAGE_SIDE;
+}
+
+// The artwork picture, read afresh so a changed file shows at the next save; null when it cannot
+// be used.
+std::shared_ptr<TPixmap> ReadArtwork() {
+    std::shared_ptr<TPixmap> artwork = ReadPngPixmap(AdditivePath, MAX_PICTURE_SIDE);
+    if (artwork && !IsSongSized(*artwork)) artwork.reset();
+    return artwork;
+}
+
+}  // namespace
+
+std::string SongPath(const std::string& name) {
+    std::string path = SONG_FOLDER + name;
+    if (UpperCase(RightString(path, 4)) != UpperCase(SONG_EXTENSION)) path += SONG_EXTENSION;
+    return path;
+}
+
+void ComputeMaxPattern() {
+    MaxPattern.fill(0);
+    for (int pattern = 0; pattern < PatternCount; ++pattern)
+        for (int channel = 0; channel < MaxChannels; ++channel) {
+            const int start = CellStart(pattern, channel, 0);
+            for (int index = start; index < start + CHANNEL_SIZE; ++index)
+                if (SongData[index] != 0) {
+                    MaxPattern[channel] = pattern;
+                    break;
+                }
+        }
+}
+
+void LoadSong(const std::string& name) {
+    LastLoadSucceeded = false;
+    const std::string path = SongPath(name);
+    LogMessage("Loading " + path);
+    const std::shared_ptr<TPixmap> picture = ReadPngPixmap(path, MAX_PICTURE_SIDE);
+    if (!picture) {
+        LogMessage("xxxx-Load failed");
+        return;
+    }
+    if (!IsSongSized(*picture)) return;
+
+    LogMessage("   Preparing " + path);
+    ForEachSongPixel([&](int index, int x, int y) {
+        SongData[index] = static_cast<int>((TPixmap::ReadPixel(picture.get(), x, y) & BLUE_MASK) / BLUE_SCALE);
+    });
+    ComputeMaxPattern();
+    LastLoadSucceeded = true;
+    LogMessage("   Loaded " + path);
+}
+
+bool SongLoadSucceeded() { return LastLoadSucceeded; }
+
+int SaveSong(const std::string& name) {
+    const std::shared_ptr<TPixmap> artwork = ReadArtwork();
+    const std::string path = SongPath(name);
+    LogMessage("Saving " + path);
+
+    const std::shared_ptr<TPixmap> image =
+        TPixmap::Create(IMAGE_SIDE, IMAGE_SIDE, TPixmap::FORMAT_RGBA8888, ROW_ALIGN);
+    ForEachSongPixel([&](int index, int x, int y) {
+        uint32_t argb = OPAQUE + static_cast<uint32_t>(SongData[index]) * BLUE_SCALE;
+        if (artwork) argb += TPixmap::ReadPixel(artwork.get(), x, y) & ARTWORK_MASK;
+        TPixmap::WritePixel(image.get(), x, y, argb);
+    });
+
+    LogMessage("   Preparing " + path);
+    const int written = WritePngPixmap(image.get(), path, PNG_LEVEL);
+    // Only a file that is really there is reported as saved; the writer leaves an older file whole.
+    LogMessage((written ? "   Saved " : "   Save failed ") + path);
+    return written;
+}

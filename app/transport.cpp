@@ -1,0 +1,94 @@
+// Play and stop: the edit-mode fade, the play keys and the two play icons. The keys act before
+// the icons, so a key and a click in the same frame can start playback and stop it again.
+#include "transport.h"
+
+#include "arrangement.h"
+#include "controls.h"
+#include "instruments.h"
+#include "platform/platform.h"
+#include "sequencer.h"
+#include "song_image.h"
+#include "state.h"
+
+namespace {
+
+constexpr float FADE_STEP = 0.05f;         // per frame while editing
+constexpr float SCALING_THRESHOLD = 1.0f;  // a voice keeps its own volume while its level is at or above
+constexpr int TEMPO_STEP = 5;
+constexpr int TEMPO_SPREAD = 3;            // a song plays up to 3 tempo steps off the panel's tempo
+const std::string SCRATCH_SONG = "_Play.png";
+
+struct PlayIcon {
+    int x, y, frame;
+    void (*startCommand)();
+};
+constexpr PlayIcon PLAY_ICONS[] = {
+    {620, 16, 3, StartPatternPlay},
+    {620, 56, 4, StartSongPlay},
+};
+
+// The arrangement draws patterns up to MaxPattern, so it must match the song about to play.
+// The scratch image is read back only when it was written: an older scratch file must never
+// replace the song being edited.
+void RefreshMaxPattern() {
+    if (SaveSong(SCRATCH_SONG)) {
+        LoadSong(SCRATCH_SONG);
+        if (SongLoadSucceeded()) return;
+    }
+    ComputeMaxPattern();
+}
+
+}  // namespace
+
+void FadeChannels() {
+    for (int channel = 0; channel < ChannelCount; ++channel) {
+        float level = static_cast<float>(static_cast<double>(ChannelLevel[channel]) - FADE_STEP);
+        if (level < 0.0f) level = 0.0f;
+        ChannelLevel[channel] = level;
+        if (level < SCALING_THRESHOLD && ChannelVoice[channel]) TChannel::SetVolume(ChannelVoice[channel].get(), level);
+    }
+}
+
+void HandleTransport() {
+    int space = KeyHitCount(VK_SPACE) != 0;
+    int f5 = KeyHitCount(VK_F5) != 0;
+    if ((space || f5) && PlayerState > STATE_EDITING) {
+        StopPlayback();
+        space = f5 = 0;
+    }
+    if (space && !CtrlHeld && !ShiftHeld && PlayerState == STATE_EDITING) {
+        StartPatternPlay();
+        space = 0;
+    }
+    if (((space && CtrlHeld) || f5) && PlayerState == STATE_EDITING) StartSongPlay();
+
+    for (const PlayIcon& icon : PLAY_ICONS) {
+        if (!IconButton(icon.x, icon.y, icon.frame)) continue;
+        if (PlayerState == STATE_EDITING)
+            icon.startCommand();
+        else
+            StopPlayback();
+    }
+}
+
+void StartPatternPlay() {
+    PlayerState = STATE_PATTERN;
+    NextRowTime = WrappingSum(ClockMillis(), FIRST_ROW_DELAY);
+    CurrentRow = CursorRow;
+}
+
+void StartSongPlay() {
+    RefreshMaxPattern();
+    PlayerState = STATE_SONG;
+    // The tempo is drawn before the seed is set, so it is not part of what the seed decides.
+    const int tempo = TempoSetting + TEMPO_STEP * RandomInt(-TEMPO_SPREAD, TEMPO_SPREAD);
+    const int seed = ClockMillis();
+    StartSong(seed, tempo);
+}
+
+void StopPlayback() {
+    if (PlayerState == STATE_SONG)
+        for (int channel = 0; channel < ChannelCount; ++channel) ChannelMuted[channel] = 0;
+    PlayerState = STATE_EDITING;
+    StopAllChannels();
+}
