@@ -3,3 +3,4 @@
 
 void SetSchemeColor(int kind, float brightness);
 void DrawPatternGrid();
+int PatternShown(int channel);  // pattern the grid shows for a channel: EditPattern, or in song play its ChannelPattern (0..63)

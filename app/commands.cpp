@@ -1,0 +1,214 @@
+// The file commands (New, Save, Save As, Load), each from a Ctrl key or its icon, and the
+// clipboard commands (Cut, Copy, Paste of one channel of one pattern, all eight columns).
+#include "commands.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "controls.h"
+#include "instruments.h"
+#include "pattern_grid.h"
+#include "platform/platform.h"
+#include "settings.h"
+#include "song_image.h"
+#include "state.h"
+
+namespace {
+
+constexpr int NO_KEY = 0;
+constexpr int NOTIFY_INFORMATION = 0;
+constexpr int SAVE_DIALOG = 1, OPEN_DIALOG = 0;
+
+const std::string UNNAMED = "New";  // the name of a song that Save must ask a name for
+const std::string SONG_FOLDER = "/tunes/";
+const std::string SAVE_TITLE = "Save Duvov-Ove";
+const std::string OPEN_TITLE = "Open Duvov-Ove";
+const std::string SONG_FILTER = "Duvov-Ove png files:png;All Files:*";
+const std::string PNG_EXTENSION = ".PNG";  // compared upper-cased
+const int EXTENSION_LENGTH = static_cast<int>(PNG_EXTENSION.size());
+
+std::string SongFolderPath() { return GetCurrentDir() + SONG_FOLDER; }
+
+bool Pressed(int key) { return KeyHitCount(key) != 0; }
+
+bool HasPngExtension(const std::string& name) {
+    return UpperCase(RightString(name, EXTENSION_LENGTH)) == PNG_EXTENSION;
+}
+
+std::string WithoutExtension(const std::string& name) {
+    return LeftString(name, static_cast<int>(name.size()) - EXTENSION_LENGTH);
+}
+
+std::vector<std::string> PathParts(const std::string& path) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        const size_t end = std::min(path.find('/', start), path.size());
+        if (end > start) parts.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+// The path of an absolute file seen from the song folder: "../" for each folder to climb.
+std::string RelativeToFolder(const std::string& path, const std::string& folder) {
+    const std::vector<std::string> target = PathParts(path);
+    const std::vector<std::string> base = PathParts(folder);
+    size_t common = 0;
+    while (common < target.size() && common < base.size() && target[common] == base[common]) ++common;
+    std::string relative;
+    for (size_t up = common; up < base.size(); ++up) relative += "../";
+    for (size_t part = common; part < target.size(); ++part)
+        relative += target[part] + (part + 1 < target.size() ? "/" : "");
+    return relative;
+}
+
+// A song name is its path below the song folder, so "tunes/" + name leads back to the file;
+// a file elsewhere gets the relative path that climbs to it.
+std::string NameOfChosenFile(const std::string& chosen, const std::string& songFolder) {
+    const std::string path = ReplaceAll(chosen, "\\", "/");
+    if (path.rfind(songFolder, 0) == 0) return path.substr(songFolder.size());
+    if (!path.empty() && path[0] == '/') return RelativeToFolder(path, songFolder);
+    return path;
+}
+
+// Dialogs run with the program stopped; afterwards no key of this frame starts anything more.
+std::string AskForFile(const std::string& logPrefix, const std::string& title, int save) {
+    StopAllChannels();
+    PlayerState = STATE_EDITING;  // the mutes stay as they are
+    const std::string folder = SongFolderPath();
+    LogMessage(logPrefix + folder);
+    const std::string chosen = TSystemDriver::RequestFile(title, SONG_FILTER, save, folder);
+    return NameOfChosenFile(chosen, folder);
+}
+
+void ForgetKeysAfterDialog() {
+    CtrlHeld = 0;
+    ClearKeyState();
+}
+
+// An explicit save that could not be written must not pass for a saved song.
+void SaveUnderTuneName() {
+    if (SaveSong(TuneName) == 0)
+        TSystemDriver::Notify("Could not save " + SongPath(TuneName), NOTIFY_INFORMATION);
+}
+
+// ---- The file commands --------------------------------------------------------------------------
+
+void NewSong() {
+    TuneName = UNNAMED;
+    SongData.fill(0);
+}
+
+void SaveSongAs() {
+    std::string name = AskForFile("Save As : ", SAVE_TITLE, SAVE_DIALOG);
+    if (!name.empty()) {
+        if (HasPngExtension(name)) name = WithoutExtension(name);
+        TuneName = name;
+        SaveUnderTuneName();
+    }
+    ForgetKeysAfterDialog();
+}
+
+void SaveCurrentSong() {
+    if (TuneName == UNNAMED) {
+        SaveSongAs();
+        return;
+    }
+    SaveUnderTuneName();
+}
+
+// A file that did not load leaves the old name, so a later Save cannot write the unchanged
+// song over the file that would not load.
+void LoadChosenSong() {
+    const std::string name = AskForFile("Load : ", OPEN_TITLE, OPEN_DIALOG);
+    if (HasPngExtension(name)) {
+        const std::string song = WithoutExtension(name);
+        LoadSong(song);
+        if (SongLoadSucceeded()) TuneName = song;
+    }
+    ForgetKeysAfterDialog();
+}
+
+struct FileCommand {
+    int key, alternative;  // with Ctrl; the alternative is asked only when the key had no press
+    int iconX, iconY, iconFrame;
+    void (*run)();
+};
+const FileCommand FILE_COMMANDS[] = {
+    {'N', 'W', 240, 16, 5, NewSong},
+    {'S', NO_KEY, 320, 16, 1, SaveCurrentSong},
+    {'A', NO_KEY, 320, 56, 2, SaveSongAs},
+    {'L', 'O', 280, 16, 0, LoadChosenSong},
+};
+
+// The key comes first; in a frame in which it fires, the icon is neither drawn nor clickable.
+bool CommandKeyPressed(const FileCommand& command) {
+    if (CtrlHeld != 1) return false;
+    return Pressed(command.key) || (command.alternative != NO_KEY && Pressed(command.alternative));
+}
+
+bool CommandStarted(const FileCommand& command) {
+    if (CommandKeyPressed(command)) return true;
+    return IconButton(command.iconX, command.iconY, command.iconFrame) == 1;
+}
+
+// A command letter pressed without Ctrl that nothing else took (during playback no letter is
+// asked for) would otherwise start its command at the next Ctrl press: a stray N would empty
+// the song. Presses seen without Ctrl are dropped, after the editor had its turn at them.
+void DropFileKeysWithoutCtrl() {
+    if (CtrlHeld == 1) return;
+    for (const FileCommand& command : FILE_COMMANDS) {
+        KeyHitCount(command.key);
+        if (command.alternative != NO_KEY) KeyHitCount(command.alternative);
+    }
+}
+
+// ---- The clipboard ------------------------------------------------------------------------------
+
+int ChannelStart() { return CellStart(PatternShown(CursorChannel), CursorChannel, 0); }
+
+void CutChannel() {
+    const auto channel = SongData.begin() + ChannelStart();
+    std::copy(channel, channel + CHANNEL_SIZE, Clipboard.begin());
+    std::fill(channel, channel + CHANNEL_SIZE, 0);
+}
+
+void CopyChannel() {
+    const auto channel = SongData.begin() + ChannelStart();
+    std::copy(channel, channel + CHANNEL_SIZE, Clipboard.begin());
+}
+
+void PasteChannel() { std::copy(Clipboard.begin(), Clipboard.end(), SongData.begin() + ChannelStart()); }
+
+struct ClipboardCommand {
+    int key;  // with Ctrl
+    void (*run)();
+};
+const ClipboardCommand CLIPBOARD_COMMANDS[] = {
+    {'X', CutChannel},
+    {'C', CopyChannel},
+    {'V', PasteChannel},
+};
+
+void DropClipboardKeysWithoutCtrl() {
+    if (CtrlHeld == 1) return;
+    for (const ClipboardCommand& command : CLIPBOARD_COMMANDS) KeyHitCount(command.key);
+}
+
+}  // namespace
+
+void HandleFileCommands() {
+    DropFileKeysWithoutCtrl();
+    for (const FileCommand& command : FILE_COMMANDS)
+        if (CommandStarted(command)) command.run();
+}
+
+// Each command is tested on its own, so Cut and Paste in one frame put the channel back.
+void HandleClipboardKeys() {
+    DropClipboardKeysWithoutCtrl();
+    if (CtrlHeld != 1) return;
+    for (const ClipboardCommand& command : CLIPBOARD_COMMANDS)
+        if (Pressed(command.key)) command.run();
+}
