@@ -1,0 +1,135 @@
+// The event pump: once per frame, SDL's queue is read into the polled input. Presses are
+// counted from events only, so a press shorter than a frame still counts once.
+#include <SDL.h>
+
+#include <bitset>
+
+#include "key_table.h"
+#include "platform/common/input_state.h"
+#include "platform/platform.h"
+#include "sdl_window.h"
+
+namespace {
+
+// A key pressed and released within one pump stays held until the next pump, so the frame
+// that counts the press also sees it held: a quick Alt+F4 or Ctrl+S tap works like a slow one.
+struct KeyTaps {
+    std::bitset<KEY_CODE_COUNT> pressedThisPump;
+    std::bitset<KEY_CODE_COUNT> releaseHeldBack;
+};
+
+KeyTaps Taps;
+
+void ReleaseHeldBackKeys() {
+    for (int key = 0; key < KEY_CODE_COUNT; ++key)
+        if (Taps.releaseHeldBack[key]) InputKeyReleased(key);
+    Taps.releaseHeldBack.reset();
+    Taps.pressedThisPump.reset();
+}
+
+void KeyWentDown(int key) {
+    // Down, up and down again within one pump: the first release must land for the second
+    // press to count.
+    if (Taps.releaseHeldBack[key]) {
+        Taps.releaseHeldBack[key] = false;
+        InputKeyReleased(key);
+    }
+    InputKeyPressed(key);
+    Taps.pressedThisPump[key] = true;
+}
+
+void KeyWentUp(int key) {
+    if (Taps.pressedThisPump[key]) Taps.releaseHeldBack[key] = true;
+    else InputKeyReleased(key);
+}
+
+int KeyOf(const SDL_KeyboardEvent& event) { return VirtualKeyOfScancode(event.keysym.scancode); }
+
+int MouseButtonOf(Uint8 sdlButton) {
+    struct ButtonCode { Uint8 sdlButton; int button; };
+    static constexpr ButtonCode BUTTONS[] = {{SDL_BUTTON_LEFT, MOUSE_LEFT}, {SDL_BUTTON_RIGHT, MOUSE_RIGHT}};
+    for (const ButtonCode& b : BUTTONS)
+        if (b.sdlButton == sdlButton) return b.button;
+    return 0;
+}
+
+// Events after which the window's pixels may be gone or stale.
+bool UncoversWindow(Uint8 windowEvent) {
+    static constexpr Uint8 UNCOVERING[] = {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_RESTORED,
+                                           SDL_WINDOWEVENT_SHOWN, SDL_WINDOWEVENT_FOCUS_GAINED,
+                                           SDL_WINDOWEVENT_SIZE_CHANGED};
+    for (const Uint8 e : UNCOVERING)
+        if (e == windowEvent) return true;
+    return false;
+}
+
+void HandleWindowEvent(const SDL_WindowEvent& event) {
+    if (event.event == SDL_WINDOWEVENT_CLOSE) InputCloseRequested();
+    if (UncoversWindow(event.event)) MarkWindowExposed();
+}
+
+void HandleEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_KEYDOWN:
+            if (!event.key.repeat && KeyOf(event.key) != NO_VIRTUAL_KEY) KeyWentDown(KeyOf(event.key));
+            break;
+        case SDL_KEYUP:
+            if (KeyOf(event.key) != NO_VIRTUAL_KEY) KeyWentUp(KeyOf(event.key));
+            break;
+        case SDL_MOUSEMOTION:
+            InputMouseMoved(event.motion.x, event.motion.y);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            InputMouseMoved(event.button.x, event.button.y);
+            if (MouseButtonOf(event.button.button) != 0) InputMousePressed(MouseButtonOf(event.button.button));
+            break;
+        case SDL_WINDOWEVENT:
+            HandleWindowEvent(event.window);
+            break;
+        case SDL_QUIT:  // SIGINT or SIGTERM: asks like the close box
+            InputCloseRequested();
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            MarkWindowExposed();
+            break;
+        default:
+            break;
+    }
+}
+
+// What still passes after a dialog: releases, so no key stays held, and the pointer position.
+void HandleEventAfterDialog(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_KEYUP:
+            if (KeyOf(event.key) != NO_VIRTUAL_KEY) InputKeyReleased(KeyOf(event.key));
+            break;
+        case SDL_MOUSEMOTION:
+            InputMouseMoved(event.motion.x, event.motion.y);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            InputMouseMoved(event.button.x, event.button.y);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+void PumpWindowEvents() {
+    ReleaseHeldBackKeys();
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) HandleEvent(event);
+}
+
+void DropQueuedInput() {
+    ReleaseHeldBackKeys();
+    SDL_PumpEvents();
+    constexpr int BATCH = 64;
+    SDL_Event events[BATCH];
+    int count;
+    while ((count = SDL_PeepEvents(events, BATCH, SDL_GETEVENT, SDL_KEYDOWN, SDL_MOUSEWHEEL)) > 0)
+        for (int i = 0; i < count; ++i) HandleEventAfterDialog(events[i]);
+}

@@ -1,0 +1,222 @@
+// The program window and the three ways a frame reaches it: the window's own surface
+// ("direct3d9", the default), SDL's software renderer ("direct3d7") and SDL's OpenGL renderer
+// ("opengl"), the latter two through a streaming texture.
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/common/canvas.h"
+#include "platform/common/window_state.h"
+#include "platform/platform.h"
+#include "sdl_window.h"
+
+namespace {
+
+struct PresentPath {
+    const char* backEnd;    // TRenderer name
+    const char* sdlDriver;  // SDL render driver; null presents through the window surface
+    Uint32 windowFlags;
+};
+
+constexpr PresentPath PRESENT_PATHS[] = {
+    {"direct3d9", nullptr, 0},
+    {"direct3d7", "software", 0},
+    {"opengl", "opengl", SDL_WINDOW_OPENGL},
+};
+constexpr PresentPath WINDOW_SURFACE_PATH = PRESENT_PATHS[0];
+
+constexpr int EXIT_NO_WINDOW = 1;
+
+struct ProgramWindowState {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;  // null: the window surface
+    SDL_Texture* texture = nullptr;
+    std::vector<uint32_t> staging;     // for surfaces that cannot take the canvas words directly
+    SDL_Surface* stagingSurface = nullptr;
+    bool exposed = false;
+    // The chosen back end could not start, so the window surface presents instead. Kept for a
+    // look in a debugger; the program is not told.
+    bool fellBack = false;
+};
+
+ProgramWindowState TheWindow;
+
+const PresentPath& PathOf(const TRenderer* renderer) {
+    for (const PresentPath& path : PRESENT_PATHS)
+        if (renderer && std::strcmp(path.backEnd, renderer->name) == 0) return path;
+    return WINDOW_SURFACE_PATH;
+}
+
+bool StartVideo() {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    // Without this SDL may present the window surface through OpenGL, and die where there is none.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The close box is a request to the program, reported once; it decides whether to quit.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+}
+
+[[noreturn]] void FailWithoutWindow() {
+    std::fprintf(stderr, "%s: cannot open the window: %s\n", ApplicationTitle.c_str(), SDL_GetError());
+    std::exit(EXIT_NO_WINDOW);
+}
+
+int RenderDriverIndex(const char* name) {
+    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, name) == 0) return i;
+    }
+    return -1;
+}
+
+void DestroyRenderer() {
+    if (TheWindow.texture) SDL_DestroyTexture(TheWindow.texture);
+    if (TheWindow.renderer) SDL_DestroyRenderer(TheWindow.renderer);
+    TheWindow.texture = nullptr;
+    TheWindow.renderer = nullptr;
+}
+
+bool StartRenderer(const char* sdlDriver) {
+    const int index = RenderDriverIndex(sdlDriver);
+    if (index < 0) return false;
+    TheWindow.renderer = SDL_CreateRenderer(TheWindow.window, index, 0);  // no vsync: Flip paces itself
+    if (!TheWindow.renderer) return false;
+    TheWindow.texture = SDL_CreateTexture(TheWindow.renderer, SDL_PIXELFORMAT_XRGB8888,
+                                       SDL_TEXTUREACCESS_STREAMING, CANVAS_WIDTH, CANVAS_HEIGHT);
+    if (!TheWindow.texture) DestroyRenderer();
+    return TheWindow.texture != nullptr;
+}
+
+SDL_Window* CreateHiddenWindow(int width, int height, Uint32 flags) {
+    return SDL_CreateWindow(ApplicationTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                            width, height, flags | SDL_WINDOW_HIDDEN);
+}
+
+// The canvas words go straight into a surface that stores 32-bit XRGB rows at least as large.
+bool TakesCanvasWords(const SDL_Surface* surface) {
+    return surface->format->format == SDL_PIXELFORMAT_XRGB8888 && surface->pitch % 4 == 0 &&
+           surface->w >= CANVAS_WIDTH && surface->h >= CANVAS_HEIGHT;
+}
+
+SDL_Surface* StagingSurface() {
+    if (!TheWindow.stagingSurface) {
+        TheWindow.staging.assign(static_cast<size_t>(CANVAS_WIDTH) * CANVAS_HEIGHT, 0);
+        TheWindow.stagingSurface = SDL_CreateRGBSurfaceWithFormatFrom(
+            TheWindow.staging.data(), CANVAS_WIDTH, CANVAS_HEIGHT, 32, CANVAS_WIDTH * 4, SDL_PIXELFORMAT_XRGB8888);
+    }
+    return TheWindow.stagingSurface;
+}
+
+void PresentThroughSurface() {
+    // Asked anew each time: SDL makes a new surface after the window changed size.
+    SDL_Surface* surface = SDL_GetWindowSurface(TheWindow.window);
+    if (!surface) return;
+    if (TakesCanvasWords(surface)) {
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+        CanvasRasterize(static_cast<uint32_t*>(surface->pixels), surface->pitch / 4);
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    } else {
+        SDL_Surface* staging = StagingSurface();
+        if (!staging) return;
+        CanvasRasterize(TheWindow.staging.data(), CANVAS_WIDTH);
+        SDL_BlitSurface(staging, nullptr, surface, nullptr);  // converts to the window's format
+    }
+    SDL_UpdateWindowSurface(TheWindow.window);
+}
+
+void PresentThroughRenderer() {
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(TheWindow.texture, nullptr, &pixels, &pitch) != 0) return;
+    CanvasRasterize(static_cast<uint32_t*>(pixels), pitch / 4);
+    SDL_UnlockTexture(TheWindow.texture);
+    const SDL_Rect canvas{0, 0, CANVAS_WIDTH, CANVAS_HEIGHT};
+    SDL_RenderClear(TheWindow.renderer);
+    SDL_RenderCopy(TheWindow.renderer, TheWindow.texture, nullptr, &canvas);
+    SDL_RenderPresent(TheWindow.renderer);
+}
+
+void Present() {
+    if (TheWindow.renderer) PresentThroughRenderer();
+    else PresentThroughSurface();
+}
+
+bool PresentationDue() { return TheWindow.exposed || CanvasFrameChanged(); }
+
+}  // namespace
+
+// depth is ignored: the program always asks for a window on the desktop. A second call keeps
+// the window that is open.
+int OpenGraphicsWindow(int width, int height, int /*depth*/, int hertz, int /*flags*/) {
+    if (TheWindow.window) return 1;
+    if (!StartVideo()) FailWithoutWindow();
+    const PresentPath& path = PathOf(SelectedRenderer());
+    TheWindow.window = CreateHiddenWindow(width, height, path.windowFlags);
+    if (!TheWindow.window && path.windowFlags != 0) {
+        TheWindow.window = CreateHiddenWindow(width, height, 0);
+        TheWindow.fellBack = true;
+    }
+    if (!TheWindow.window) FailWithoutWindow();
+    if (path.sdlDriver && !StartRenderer(path.sdlDriver)) TheWindow.fellBack = true;
+
+    FramePacer& pacer = WindowPacer();
+    pacer = FramePacer{};
+    pacer.hertz = hertz;
+    // Keys are read by position; no input method may swallow them.
+    SDL_StopTextInput();
+    SDL_ShowWindow(TheWindow.window);
+    TheWindow.exposed = true;
+    return 1;
+}
+
+// sync -1 waits for the frame's due time; any other value shows the frame at once.
+void Flip(int sync) {
+    if (sync == -1) {
+        const int wait = PacerWaitBeforeShow(WindowPacer(), ClockMillis());
+        if (wait > 0) SleepMillis(wait);
+    }
+    if (TheWindow.window && PresentationDue()) {
+        Present();
+        TheWindow.exposed = false;
+    }
+    CanvasMarkShown();
+    if (TheWindow.window) PumpWindowEvents();
+}
+
+SDL_Window* ProgramWindow() { return TheWindow.window; }
+
+void MarkWindowExposed() { TheWindow.exposed = true; }
+
+void CloseProgramWindow() {
+    DestroyRenderer();
+    if (TheWindow.stagingSurface) SDL_FreeSurface(TheWindow.stagingSurface);
+    TheWindow.stagingSurface = nullptr;
+    if (TheWindow.window) SDL_DestroyWindow(TheWindow.window);
+    TheWindow.window = nullptr;
+}
+
+namespace {
+
+bool X11Info(SDL_SysWMinfo& info) {
+    if (!TheWindow.window) return false;
+    SDL_VERSION(&info.version);
+    return SDL_GetWindowWMInfo(TheWindow.window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11;
+}
+
+}  // namespace
+
+unsigned long ProgramWindowX11Id() {
+    SDL_SysWMinfo info;
+    return X11Info(info) ? static_cast<unsigned long>(info.info.x11.window) : 0;
+}
+
+void SyncWithDisplay() {
+    SDL_SysWMinfo info;
+    if (X11Info(info)) XSync(info.info.x11.display, False);
+}
