@@ -81,9 +81,10 @@ int MouseHitCount(int button) {
 int GetMouseX() { return Input.mouseX; }
 int GetMouseY() { return Input.mouseY; }
 
-// Each request is reported once; several pending requests are reported one per call.
+// Any number of requests since the previous call is one answer of 1: the program needs to know
+// only that the user wants to close.
 int CloseRequested() {
-    if (Input.closeRequests == 0) return 0;
-    --Input.closeRequests;
-    return 1;
+    const int requested = Input.closeRequests > 0 ? 1 : 0;
+    Input.closeRequests = 0;
+    return requested;
 }

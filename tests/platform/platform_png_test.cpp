@@ -1,0 +1,333 @@
+// PNG pixmaps: every colour type decodes to 8-bit ARGB, written files are plain RGBA with only
+// the chunks that carry the image, and a failed write leaves the old file as it was.
+#include <gtest/gtest.h>
+
+#include <png.h>
+#include <sys/stat.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/fresh_program.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A picture as libpng is to write it: raw rows in the file's own format.
+struct RawPicture {
+    int width = 0, height = 0, colourType = PNG_COLOR_TYPE_RGB, bitDepth = 8;
+    bool interlaced = false;
+    std::vector<std::vector<png_byte>> rows;
+    std::vector<png_color> palette;
+    std::vector<png_byte> paletteAlpha;  // tRNS of a palette picture
+    bool colourKey = false;              // tRNS of a grey or RGB picture
+    png_color_16 key{};
+};
+
+void WriteRaw(const std::string& path, const RawPicture& picture) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, file);
+    png_set_IHDR(png, info, picture.width, picture.height, picture.bitDepth, picture.colourType,
+                 picture.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    if (!picture.palette.empty())
+        png_set_PLTE(png, info, picture.palette.data(), static_cast<int>(picture.palette.size()));
+    if (!picture.paletteAlpha.empty())
+        png_set_tRNS(png, info, picture.paletteAlpha.data(), static_cast<int>(picture.paletteAlpha.size()), nullptr);
+    if (picture.colourKey) png_set_tRNS(png, info, nullptr, 0, &picture.key);
+    png_write_info(png, info);
+    std::vector<png_bytep> rows;
+    for (const auto& row : picture.rows) rows.push_back(const_cast<png_bytep>(row.data()));
+    png_write_image(png, rows.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+}
+
+RawPicture OneRow(int colourType, int bitDepth, std::vector<png_byte> row, int width) {
+    RawPicture picture;
+    picture.width = width;
+    picture.height = 1;
+    picture.colourType = colourType;
+    picture.bitDepth = bitDepth;
+    picture.rows.push_back(std::move(row));
+    return picture;
+}
+
+std::vector<uint32_t> PixelsOf(const TPixmap* pixmap) {
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < pixmap->height; ++y)
+        for (int x = 0; x < pixmap->width; ++x) pixels.push_back(TPixmap::ReadPixel(pixmap, x, y));
+    return pixels;
+}
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+uint32_t BigEndian(const std::string& bytes, size_t at) {
+    return static_cast<uint32_t>(static_cast<unsigned char>(bytes[at]) << 24 | static_cast<unsigned char>(bytes[at + 1]) << 16 |
+                                 static_cast<unsigned char>(bytes[at + 2]) << 8 | static_cast<unsigned char>(bytes[at + 3]));
+}
+
+std::vector<std::string> ChunkTypes(const std::string& file) {
+    std::vector<std::string> types;
+    for (size_t at = 8; at + 12 <= file.size();) {
+        const uint32_t length = BigEndian(file, at);
+        types.push_back(file.substr(at + 4, 4));
+        at += 12 + length;
+    }
+    return types;
+}
+
+std::string Chunk(const std::string& type, const std::string& data) {
+    std::string chunk;
+    const uint32_t length = static_cast<uint32_t>(data.size());
+    for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(static_cast<char>(length >> shift));
+    chunk += type + data;
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(chunk.data() + 4), static_cast<uInt>(chunk.size() - 4));
+    for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(static_cast<char>(crc >> shift));
+    return chunk;
+}
+
+std::string HeaderData(uint32_t width, uint32_t height) {
+    std::string data;
+    for (uint32_t value : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8) data.push_back(static_cast<char>(value >> shift));
+    data += std::string("\x08\x06\x00\x00\x00", 5);
+    return data;
+}
+
+const std::string SIGNATURE("\x89PNG\r\n\x1a\n", 8);
+
+std::shared_ptr<TPixmap> NoisePixmap(int width, int height) {
+    auto pixmap = TPixmap::Create(width, height, TPixmap::FORMAT_RGBA8888, 4);
+    uint32_t seed = 12345;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            TPixmap::WritePixel(pixmap.get(), x, y, seed);
+        }
+    return pixmap;
+}
+
+class Png : public FreshProgram {};
+
+TEST_F(Png, PixmapsKeepPixelsAndIgnoreAccessOutside) {
+    auto pixmap = TPixmap::Create(512, 512, TPixmap::FORMAT_RGBA8888, 4);
+    ASSERT_NE(pixmap, nullptr);
+    EXPECT_EQ(pixmap->width, 512);
+    EXPECT_EQ(pixmap->height, 512);
+    TPixmap::WritePixel(pixmap.get(), 511, 511, 0xFF000028u);
+    EXPECT_EQ(TPixmap::ReadPixel(pixmap.get(), 511, 511), 0xFF000028u);
+    TPixmap::WritePixel(pixmap.get(), 512, 0, 0x12345678u);
+    TPixmap::WritePixel(pixmap.get(), -1, 0, 0x12345678u);
+    TPixmap::WritePixel(pixmap.get(), 0, 512, 0x12345678u);
+    TPixmap::WritePixel(nullptr, 0, 0, 1);
+    EXPECT_EQ(TPixmap::ReadPixel(pixmap.get(), 512, 0), 0u);
+    EXPECT_EQ(TPixmap::ReadPixel(pixmap.get(), 0, -1), 0u);
+    EXPECT_EQ(TPixmap::ReadPixel(nullptr, 0, 0), 0u);
+    EXPECT_EQ(TPixmap::Create(0, 5, TPixmap::FORMAT_RGBA8888, 4), nullptr);
+    EXPECT_EQ(TPixmap::Create(5, -1, TPixmap::FORMAT_RGBA8888, 4), nullptr);
+}
+
+TEST_F(Png, RgbaRoundTripKeepsEveryComponent) {
+    auto pixmap = NoisePixmap(37, 23);
+    ASSERT_EQ(WritePngPixmap(pixmap.get(), "tunes/round.png", 5), 1);
+    auto back = ReadPngPixmap("tunes/round.png");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->width, 37);
+    EXPECT_EQ(back->height, 23);
+    EXPECT_EQ(PixelsOf(back.get()), PixelsOf(pixmap.get()));
+}
+
+TEST_F(Png, EveryCompressionLevelWritesTheSamePicture) {
+    auto pixmap = NoisePixmap(16, 16);
+    for (int level : {-3, 0, 5, 9, 42}) {
+        ASSERT_EQ(WritePngPixmap(pixmap.get(), "level.png", level), 1) << level;
+        auto back = ReadPngPixmap("level.png");
+        ASSERT_NE(back, nullptr) << level;
+        EXPECT_EQ(PixelsOf(back.get()), PixelsOf(pixmap.get())) << level;
+    }
+}
+
+TEST_F(Png, WrittenFilesAreRgba8WithOnlyTheImageChunks) {
+    auto pixmap = NoisePixmap(512, 512);
+    ASSERT_EQ(WritePngPixmap(pixmap.get(), "song.png", 5), 1);
+    const std::string file = ReadBytes("song.png");
+    ASSERT_EQ(file.substr(0, 8), SIGNATURE);
+    const std::vector<std::string> types = ChunkTypes(file);
+    ASSERT_GE(types.size(), 3u);
+    EXPECT_EQ(types.front(), "IHDR");
+    EXPECT_EQ(types.back(), "IEND");
+    for (size_t i = 1; i + 1 < types.size(); ++i) EXPECT_EQ(types[i], "IDAT") << i;
+    EXPECT_EQ(BigEndian(file, 16), 512u);
+    EXPECT_EQ(BigEndian(file, 20), 512u);
+    EXPECT_EQ(file[24], 8);   // bit depth
+    EXPECT_EQ(file[25], 6);   // RGBA
+    EXPECT_EQ(file[28], 0);   // not interlaced
+    EXPECT_FALSE(fs::exists("song.png.tmp-" + std::to_string(getpid())));
+}
+
+struct DecodeCase {
+    const char* name;
+    RawPicture picture;
+    std::vector<uint32_t> expected;
+};
+
+TEST_F(Png, EveryColourTypeDecodesToEightBitArgb) {
+    RawPicture palette8 = OneRow(PNG_COLOR_TYPE_PALETTE, 8, {0, 1, 2}, 3);
+    palette8.palette = {{10, 20, 30}, {40, 50, 60}, {70, 80, 90}};
+    palette8.paletteAlpha = {0, 128};  // the third entry has no alpha: opaque
+    RawPicture palette2 = OneRow(PNG_COLOR_TYPE_PALETTE, 2, {0b00011011}, 4);
+    palette2.palette = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {250, 251, 252}};
+    RawPicture rgbKey = OneRow(PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 4, 5, 6}, 2);
+    rgbKey.colourKey = true;
+    rgbKey.key.red = 4;
+    rgbKey.key.green = 5;
+    rgbKey.key.blue = 6;
+    RawPicture greyKey = OneRow(PNG_COLOR_TYPE_GRAY, 8, {7, 9}, 2);
+    greyKey.colourKey = true;
+    greyKey.key.gray = 9;
+
+    const DecodeCase cases[] = {
+        {"grey 8", OneRow(PNG_COLOR_TYPE_GRAY, 8, {0, 40, 255}, 3), {0xFF000000u, 0xFF282828u, 0xFFFFFFFFu}},
+        {"grey 1", OneRow(PNG_COLOR_TYPE_GRAY, 1, {0b10100000}, 3), {0xFFFFFFFFu, 0xFF000000u, 0xFFFFFFFFu}},
+        {"grey 4", OneRow(PNG_COLOR_TYPE_GRAY, 4, {0x7F}, 2), {0xFF777777u, 0xFFFFFFFFu}},
+        {"grey 16", OneRow(PNG_COLOR_TYPE_GRAY, 16, {0x12, 0x34, 0xAB, 0xFF}, 2), {0xFF121212u, 0xFFABABABu}},
+        {"grey alpha 8", OneRow(PNG_COLOR_TYPE_GRAY_ALPHA, 8, {40, 128, 200, 0}, 2), {0x80282828u, 0x00C8C8C8u}},
+        {"grey alpha 16", OneRow(PNG_COLOR_TYPE_GRAY_ALPHA, 16, {0x28, 0xFF, 0x80, 0x01}, 1), {0x80282828u}},
+        {"rgb 8", OneRow(PNG_COLOR_TYPE_RGB, 8, {1, 2, 3}, 1), {0xFF010203u}},
+        {"rgb 16", OneRow(PNG_COLOR_TYPE_RGB, 16, {0x11, 0xFF, 0x22, 0x00, 0x33, 0x80}, 1), {0xFF112233u}},
+        {"rgba 16", OneRow(PNG_COLOR_TYPE_RGBA, 16, {1, 9, 2, 9, 3, 9, 0x78, 9}, 1), {0x78010203u}},
+        {"palette 8 with tRNS", palette8, {0x000A141Eu, 0x8028323Cu, 0xFF46505Au}},
+        {"palette 2", palette2, {0xFF010203u, 0xFF040506u, 0xFF070809u, 0xFFFAFBFCu}},
+        {"rgb with tRNS", rgbKey, {0xFF010203u, 0x00040506u}},
+        {"grey with tRNS", greyKey, {0xFF070707u, 0x00090909u}},
+    };
+    for (const DecodeCase& c : cases) {
+        WriteRaw("decode.png", c.picture);
+        auto pixmap = ReadPngPixmap("decode.png");
+        ASSERT_NE(pixmap, nullptr) << c.name;
+        EXPECT_EQ(pixmap->width, c.picture.width) << c.name;
+        EXPECT_EQ(pixmap->height, 1) << c.name;
+        EXPECT_EQ(PixelsOf(pixmap.get()), c.expected) << c.name;
+    }
+}
+
+TEST_F(Png, InterlacedPicturesDecodeLikePlainOnes) {
+    RawPicture picture;
+    picture.width = 13;
+    picture.height = 11;
+    picture.interlaced = true;
+    std::vector<uint32_t> expected;
+    for (int y = 0; y < picture.height; ++y) {
+        std::vector<png_byte> row;
+        for (int x = 0; x < picture.width; ++x) {
+            const png_byte red = static_cast<png_byte>(x * 19), green = static_cast<png_byte>(y * 23),
+                           blue = static_cast<png_byte>(x * y);
+            row.insert(row.end(), {red, green, blue});
+            expected.push_back(0xFF000000u | red << 16 | green << 8 | blue);
+        }
+        picture.rows.push_back(row);
+    }
+    WriteRaw("interlaced.png", picture);
+    auto pixmap = ReadPngPixmap("interlaced.png");
+    ASSERT_NE(pixmap, nullptr);
+    EXPECT_EQ(PixelsOf(pixmap.get()), expected);
+}
+
+TEST_F(Png, UnreadableFilesGiveNoPixmap) {
+    auto pixmap = NoisePixmap(64, 64);
+    ASSERT_EQ(WritePngPixmap(pixmap.get(), "whole.png", 0), 1);
+    const std::string whole = ReadBytes("whole.png");
+    WriteBytes("truncated.png", whole.substr(0, whole.size() / 2));
+    WriteBytes("signature-only.png", SIGNATURE);
+    WriteBytes("text.png", "KEY=value\r\n");
+    WriteBytes("empty.png", "");
+    std::string corrupt = whole;
+    corrupt[whole.size() / 2] ^= 0x55;  // inside the image data: its checksum no longer matches
+    WriteBytes("corrupt.png", corrupt);
+    for (const char* path : {"truncated.png", "signature-only.png", "text.png", "empty.png", "corrupt.png",
+                             "missing.png", "tunes"})
+        EXPECT_EQ(ReadPngPixmap(path), nullptr) << path;
+}
+
+TEST_F(Png, HugeHeaderIsRefusedBeforeItsPixelsAreTaken) {
+    WriteBytes("huge.png", SIGNATURE + Chunk("IHDR", HeaderData(100000, 100000)) + Chunk("IEND", ""));
+    EXPECT_EQ(ReadPngPixmap("huge.png"), nullptr);
+    EXPECT_EQ(ReadPngPixmap("huge.png", 1 << 20), nullptr);
+}
+
+TEST_F(Png, SidesAboveTheLimitAreRefused) {
+    auto tall = TPixmap::Create(3, 9, TPixmap::FORMAT_RGBA8888, 4);
+    ASSERT_EQ(WritePngPixmap(tall.get(), "tall.png", 5), 1);
+    EXPECT_EQ(ReadPngPixmap("tall.png", 8), nullptr);
+    EXPECT_NE(ReadPngPixmap("tall.png", 9), nullptr);
+    auto wide = TPixmap::Create(4097, 1, TPixmap::FORMAT_RGBA8888, 4);
+    ASSERT_EQ(WritePngPixmap(wide.get(), "wide.png", 5), 1);
+    EXPECT_EQ(ReadPngPixmap("wide.png"), nullptr);
+    EXPECT_NE(ReadPngPixmap("wide.png", 4097), nullptr);
+}
+
+TEST_F(Png, FailedWritesReturnZeroAndLeaveThePreviousFileWhole) {
+    auto old = NoisePixmap(8, 8);
+    ASSERT_EQ(WritePngPixmap(old.get(), "tunes/Keep.png", 5), 1);
+    const std::string before = ReadBytes("tunes/Keep.png");
+    auto other = NoisePixmap(9, 9);
+    EXPECT_EQ(WritePngPixmap(other.get(), "no-such-folder/Keep.png", 5), 0);
+    EXPECT_FALSE(fs::exists("no-such-folder"));
+    EXPECT_EQ(WritePngPixmap(nullptr, "tunes/Keep.png", 5), 0);
+    TPixmap broken;
+    broken.width = 4;
+    broken.height = 4;  // and no pixels
+    EXPECT_EQ(WritePngPixmap(&broken, "tunes/Keep.png", 5), 0);
+    EXPECT_EQ(ReadBytes("tunes/Keep.png"), before);
+    // A folder in the way of the target: the new file cannot take its name.
+    fs::create_directories("tunes/Folder.png/inside");
+    EXPECT_EQ(WritePngPixmap(other.get(), "tunes/Folder.png", 5), 0);
+    EXPECT_TRUE(fs::is_directory("tunes/Folder.png/inside"));
+    for (const auto& entry : fs::directory_iterator("tunes"))
+        EXPECT_EQ(entry.path().string().find(".tmp-"), std::string::npos) << entry.path();
+}
+
+TEST_F(Png, WriteIntoAReadOnlyFolderFailsAndKeepsTheFile) {
+    if (geteuid() == 0) GTEST_SKIP() << "the superuser writes into read-only folders";
+    auto old = NoisePixmap(8, 8);
+    ASSERT_EQ(WritePngPixmap(old.get(), "tunes/Keep.png", 5), 1);
+    const std::string before = ReadBytes("tunes/Keep.png");
+    fs::permissions("tunes", fs::perms::owner_read | fs::perms::owner_exec);
+    auto other = NoisePixmap(9, 9);
+    EXPECT_EQ(WritePngPixmap(other.get(), "tunes/Keep.png", 5), 0);
+    fs::permissions("tunes", fs::perms::owner_all);
+    EXPECT_EQ(ReadBytes("tunes/Keep.png"), before);
+}
+
+TEST_F(Png, ReplacingAFileWritesTheNewPicture) {
+    auto first = NoisePixmap(8, 8);
+    auto second = TPixmap::Create(2, 3, TPixmap::FORMAT_RGBA8888, 4);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 2; ++x) TPixmap::WritePixel(second.get(), x, y, 0xFF000000u | (x + 1) * 8);
+    ASSERT_EQ(WritePngPixmap(first.get(), "tunes/_Play.png", 5), 1);
+    ASSERT_EQ(WritePngPixmap(second.get(), "tunes/_Play.png", 5), 1);
+    auto back = ReadPngPixmap("tunes/_Play.png");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->width, 2);
+    EXPECT_EQ(PixelsOf(back.get()), PixelsOf(second.get()));
+}
+
+}  // namespace
