@@ -102,6 +102,25 @@ std::shared_ptr<TStream> OpenStream(const std::string& path, int openFlags, bool
     return stream;
 }
 
+// Bytes before the first line feed or zero byte (all of them when there is neither).
+size_t LineLength(const char* bytes, size_t count) {
+    const void* feed = std::memchr(bytes, LINE_FEED, count);
+    const size_t untilFeed = feed ? static_cast<size_t>(static_cast<const char*>(feed) - bytes) : count;
+    const void* zero = std::memchr(bytes, ZERO_BYTE, untilFeed);
+    return zero ? static_cast<size_t>(static_cast<const char*>(zero) - bytes) : untilFeed;
+}
+
+void AppendWithoutCarriageReturns(std::string& line, const char* bytes, size_t count) {
+    while (count > 0) {
+        const void* mark = std::memchr(bytes, CARRIAGE_RETURN, count);
+        const size_t run = mark ? static_cast<size_t>(static_cast<const char*>(mark) - bytes) : count;
+        line.append(bytes, run);
+        if (!mark) return;
+        bytes += run + 1;
+        count -= run + 1;
+    }
+}
+
 bool IsOpen(const TStream* stream) { return stream && stream->file && stream->file->fd >= 0; }
 
 }  // namespace
@@ -128,10 +147,8 @@ std::string TStream::ReadLine(TStream* stream) {
     while (file.HasByte()) {
         const char* from = file.buffer.data() + file.start;
         const size_t available = file.end - file.start;
-        size_t length = 0;
-        while (length < available && from[length] != LINE_FEED && from[length] != ZERO_BYTE) ++length;
-        for (size_t i = 0; i < length; ++i)
-            if (from[i] != CARRIAGE_RETURN) line.push_back(from[i]);
+        const size_t length = LineLength(from, available);
+        AppendWithoutCarriageReturns(line, from, length);
         file.start += length;
         if (length < available) {
             ++file.start;  // the line's end mark
