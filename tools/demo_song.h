@@ -66,9 +66,9 @@ inline constexpr DemoPart DEMO_PARTS[] = {
            "32:kick:30 40:clap:26 44:kick:20 50:kick:24 56:clap:28 62:clap:12"},
     {0, 2, "0:kick:30 8:snare:28 12:kick:20 16:kick:28 24:snare:28 28:kick:18 "
            "32:kick:30 40:snare:28 44:kick:20 48:kick:28 56:snare:28 60:snare:18 62:snare:22"},
-    // A one-bar fill: the pass ends after row 31.
-    {0, 3, "0:kick:30 8:snare:28 14:kick:22 20:kick:26 22:snare:12 24:snare:18 26:snare:16 "
-           "28:snare:22 29:snare:24 30:snare:28 31:::break"},
+    // One bar with a snare pick-up: the pass ends after row 31.
+    {0, 3, "0:kick:30 8:snare:28 14:kick:22 18:kick:18 20:kick:26 24:snare:28 "
+           "28:snare:16 29:snare:20 30:snare:24 31:snare:28:break"},
     {0, 4, "0:kick:30 6:kick:16 16:snare:30 26:kick:22 "
            "32:kick:30 38:kick:18 44:kick:24 48:snare:30 58:snare:10 60:clap:18"},
     {0, 5, "0:kick:30 24:clap:24 32:kick:30 44:kick:20 56:clap:24 62:clap:14"},
@@ -109,8 +109,9 @@ inline constexpr DemoPart DEMO_PARTS[] = {
            "28:G-4:20 "
            "32:E-4:26 36:G-4:20 38:A-5:22 42:C-5:24 44::20 48:D-5:24:down:6 49:::up:3 50:::up:3 "
            "52:C-5:20 56:A-5:22 60:G-4:18 62::31"},
-    {2, 3, "0:E-5:26:down:8 1:::up:4 2:::up:4 5::24 10::20 16:D-5:24 21::20 24:C-5:24 28:D-5:20 "
-           "32:E-5:26 37::22 40:C-5:22 44:A-5:20 48:G-4:24 53::20 58::16 62::31"},
+    // Long notes from the top of the motif's range.
+    {2, 3, "0:C-5:26:down:8 1:::up:4 2:::up:4 5::24 10::20 16:A-5:24 21::20 24:G-4:24 28:A-5:20 "
+           "32:C-5:26 37::22 40:D-5:22 44:C-5:20 48:G-4:24 53::20 58::16 62::31"},
     // A call that leaves the first beats to the others.
     {2, 4, "16:G-4:24 20:A-5:20 24:C-5:26 29::20 "
            "32:A-5:22 36:G-4:20 40:E-4:24 45::20 50::14 56:D-4:18 60:C-4:22"},

@@ -12,8 +12,9 @@
 namespace {
 
 constexpr const char* SHIPPED_SETTINGS = OSTINADE_SOURCE_DIR "/data/Ostinade.ini";
-// The chords keep the melodic channels within an octave of their written pitch.
-constexpr float LOWEST_CHORD = 0.5f, HIGHEST_CHORD = 2.0f;
+// The chords keep the melodic channels between a minor third below and a fifth above their
+// written pitch, where the bass stays audible and the lead does not grow shrill.
+constexpr float LOWEST_CHORD = 0.84f, HIGHEST_CHORD = 1.5f;
 
 class DefaultSettings : public FreshProgram {
 protected:
