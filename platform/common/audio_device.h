@@ -1,0 +1,46 @@
+// The sound output that each platform supplies to the shared audio layer, and what the layer
+// offers back to it.
+//
+// Each platform (platform/sdl, platform/headless) describes its output as an AudioDevice and
+// defines TSound::Load by handing that device to LoadSound: the first load is what opens the
+// output, so the shared layer never names a platform's functions itself, and every program that
+// loads a sound links the device it needs.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+
+constexpr int AudioRequestRate = 48000;   // Hz asked of the device: stereo float
+constexpr int AudioRequestFrames = 256;   // frames per buffer asked for: about 5 ms, so a typed note sounds at once
+
+struct AudioDevice {
+    // Opens the output, not yet calling back; false when there is none.
+    bool (*open)();
+    int (*rate)();          // the rate the device granted, Hz
+    int (*bufferFrames)();  // the buffer size it granted, frames
+    void (*start)();        // from now on the device calls AudioRender
+    void (*lock)();         // keeps the callback out until unlock (it is never inside while locked)
+    void (*unlock)();
+    void (*close)();        // stops calling back, waits for a callback under way, releases the output
+};
+
+// The shared part of TSound::Load: opens the device on the first call, then reads the file.
+std::shared_ptr<TSound> LoadSound(const std::string& path, int flags, const AudioDevice& device);
+
+// The device's callback: mixes frames of interleaved stereo float at the granted rate.
+void AudioRender(float* out, int frames);
+
+// Voices that are playing a sound now, after every command sent so far has reached the mixer.
+int AudioSoundingVoices();
+// Silences and forgets every voice and every sound started, and closes the device: the next
+// load opens it anew.
+void AudioReset();
+// Closes the device for good before the program ends; later calls are accepted and silent.
+void AudioShutdown();
+
+// What the open device granted (the request while none is open).
+int AudioOutputRate();
+int AudioOutputBufferFrames();
+bool AudioOutputOpen();

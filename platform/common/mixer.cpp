@@ -1,0 +1,415 @@
+#include "mixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+constexpr double FixedOne = 4294967296.0;  // 1.0 in 32.32 fixed point
+constexpr float FractionScale = 1.0f / 4294967296.0f;
+
+// ---- Band-limited copies ----------------------------------------------------------------------
+
+double BesselI0(double x) {
+    double sum = 1.0, term = 1.0;
+    for (int k = 1; k < 40; ++k) {
+        term *= (x / (2.0 * k)) * (x / (2.0 * k));
+        sum += term;
+        if (term < sum * 1e-12) break;
+    }
+    return sum;
+}
+
+// Kaiser-windowed sinc low-pass for a copy decimated by factor, taps over original frames.
+std::vector<float> CopyFilter(int factor) {
+    const int half = SampleCopyHalfTaps * factor;
+    const double cutoff = SampleCopyCutoff / factor;  // cycles per original frame
+    std::vector<double> taps(2 * half + 1);
+    double sum = 0.0;
+    for (int t = -half; t <= half; ++t) {
+        double x = 2.0 * cutoff * t;
+        double sinc = t == 0 ? 1.0 : std::sin(Pi * x) / (Pi * x);
+        double r = double(t) / half;
+        double window = BesselI0(SampleCopyKaiserBeta * std::sqrt(std::max(0.0, 1.0 - r * r))) /
+                        BesselI0(SampleCopyKaiserBeta);
+        taps[t + half] = sinc * window;
+        sum += taps[t + half];
+    }
+    std::vector<float> result(taps.size());
+    for (size_t i = 0; i < taps.size(); ++i) result[i] = float(taps[i] / sum);
+    return result;
+}
+
+// Frame i of one channel of the sound, as the copies see it beyond the ends: wrapped for a loop,
+// silence for a one-shot.
+float FrameAt(const std::vector<float>& frames, int channels, int channel, int64_t count,
+              bool looping, int64_t i) {
+    if (looping) {
+        i %= count;
+        if (i < 0) i += count;
+    } else if (i < 0 || i >= count) {
+        return 0.0f;
+    }
+    return frames[size_t(i * channels + channel)];
+}
+
+// Frames of copy k that the interpolation may read: the pad before, every frame at or before
+// the sound's last frame, and the pad after.
+int64_t CopyFrameCount(int64_t frames, int k) {
+    return SamplePadBefore + ((frames - 1) >> k) + 1 + SamplePadAfter;
+}
+
+std::vector<float> MakeCopy(const std::vector<float>& frames, int channels, int64_t count,
+                            bool looping, int k) {
+    const int64_t total = CopyFrameCount(count, k);
+    std::vector<float> copy(size_t(total * channels));
+    if (k == 0) {
+        for (int64_t j = 0; j < total; ++j)
+            for (int c = 0; c < channels; ++c)
+                copy[size_t(j * channels + c)] =
+                    FrameAt(frames, channels, c, count, looping, j - SamplePadBefore);
+        return copy;
+    }
+    const int factor = 1 << k;
+    const std::vector<float> taps = CopyFilter(factor);
+    const int half = SampleCopyHalfTaps * factor;
+    const int64_t first = -int64_t(SamplePadBefore) * factor - half;  // first original frame read
+    const int64_t last = (total - 1 - SamplePadBefore) * factor + half;
+    std::vector<float> line(size_t(last - first + 1));
+    for (int c = 0; c < channels; ++c) {
+        for (int64_t i = first; i <= last; ++i)
+            line[size_t(i - first)] = FrameAt(frames, channels, c, count, looping, i);
+        for (int64_t j = 0; j < total; ++j) {
+            const float* x = line.data() + ((j - SamplePadBefore) * factor - half - first);
+            float sum = 0.0f;
+            for (size_t t = 0; t < taps.size(); ++t) sum += taps[t] * x[t];
+            copy[size_t(j * channels + c)] = sum;
+        }
+    }
+    return copy;
+}
+
+int CopiesNeeded(int rate, int deviceRate) {
+    const double highestStep = SampleHighestPlannedRate * rate / std::max(1, deviceRate);
+    int copies = 1;
+    while (copies < SampleMaxCopies && SampleCopyStepLimit * double(1 << (copies - 1)) < highestStep)
+        ++copies;
+    return copies;
+}
+
+// ---- Interpolation ------------------------------------------------------------------------------
+
+// Catmull-Rom through x1..x2 with the outer neighbours x0 and x3, at t in [0, 1).
+inline float Cubic(float x0, float x1, float x2, float x3, float t) {
+    float a = 0.5f * (x3 - x0) + 1.5f * (x1 - x2);
+    float b = x0 - 2.5f * x1 + 2.0f * x2 - 0.5f * x3;
+    float c = 0.5f * (x2 - x0);
+    return ((a * t + b) * t + c) * t + x1;
+}
+
+// Mixes count frames of one voice into the accumulators. shift selects the copy (position >> shift
+// is the position in copy frames). Ramp adds the gain change per frame.
+template <int Channels, bool Ramp>
+void MixFrames(const float* origin, int shift, uint64_t& position, uint64_t step, float* gain,
+               const float* delta, int count, float* left, float* right) {
+    uint64_t p = position;
+    float gl = gain[0], gr = gain[1];
+    for (int i = 0; i < count; ++i) {
+        const uint64_t at = p >> shift;
+        const float* f = origin + int64_t(at >> 32) * Channels;
+        const float t = float(uint32_t(at)) * FractionScale;
+        const float l = Cubic(f[-Channels], f[0], f[Channels], f[2 * Channels], t);
+        if constexpr (Channels == 1) {
+            left[i] += l * gl;
+            right[i] += l * gr;
+        } else {
+            const float r = Cubic(f[-1], f[1], f[3], f[5], t);
+            left[i] += l * gl;
+            right[i] += r * gr;
+        }
+        if constexpr (Ramp) {
+            gl += delta[0];
+            gr += delta[1];
+        }
+        p += step;
+    }
+    position = p;
+    gain[0] = gl;
+    gain[1] = gr;
+}
+
+using MixFunction = void (*)(const float*, int, uint64_t&, uint64_t, float*, const float*, int,
+                             float*, float*);
+// Indexed by [channels - 1][ramping].
+constexpr MixFunction MixTable[2][2] = {
+    {MixFrames<1, false>, MixFrames<1, true>},
+    {MixFrames<2, false>, MixFrames<2, true>},
+};
+
+float Clamp(float value, float low, float high) {
+    if (!(value >= low)) return low;  // NaN lands here too
+    return value > high ? high : value;
+}
+
+}  // namespace
+
+// ---- Sound data ------------------------------------------------------------------------------------
+
+std::shared_ptr<TSoundData> MakeSoundData(std::vector<float> frames, int channels, int rate,
+                                          bool looping, int deviceRate) {
+    if (channels < 1 || channels > 2 || rate <= 0) return nullptr;
+    const int64_t count = int64_t(frames.size()) / channels;
+    if (count <= 0) return nullptr;
+    frames.resize(size_t(count * channels));
+    auto data = std::make_shared<TSoundData>();
+    data->channels = channels;
+    data->rate = rate;
+    data->frames = count;
+    data->loopPadding = looping;
+    const int copies = CopiesNeeded(rate, deviceRate);
+    for (int k = 0; k < copies; ++k) data->copies.push_back(MakeCopy(frames, channels, count, looping, k));
+    return data;
+}
+
+void PanGains(float pan, float& left, float& right) {
+    pan = Clamp(pan, -1.0f, 1.0f);
+    const double angle = (double(pan) + 1.0) * Pi / 4.0;
+    // At the very ends the far side is exactly silent, not a rounding error above it.
+    left = pan == 1.0f ? 0.0f : float(std::cos(angle));
+    right = pan == -1.0f ? 0.0f : float(std::sin(angle));
+}
+
+float SoftLimit(float x) {
+    if (!std::isfinite(x)) return 0.0f;
+    const float magnitude = std::fabs(x);
+    if (magnitude <= MixerLimiterKnee) return x;
+    const float room = 1.0f - MixerLimiterKnee;
+    const float bent = MixerLimiterKnee + room * std::tanh((magnitude - MixerLimiterKnee) / room);
+    return std::copysign(std::min(bent, 1.0f), x);
+}
+
+// ---- Command queue ---------------------------------------------------------------------------------
+
+bool MixerQueue::Push(const MixerCommand& command) {
+    const uint32_t head = head_.load(std::memory_order_relaxed);
+    const uint32_t tail = tail_.load(std::memory_order_acquire);
+    if (head - tail >= MixerQueueCapacity) return false;
+    ring_[head & (MixerQueueCapacity - 1)] = command;
+    head_.store(head + 1, std::memory_order_release);
+    return true;
+}
+
+bool MixerQueue::Pop(MixerCommand& command) {
+    const uint32_t tail = tail_.load(std::memory_order_relaxed);
+    const uint32_t head = head_.load(std::memory_order_acquire);
+    if (tail == head) return false;
+    command = ring_[tail & (MixerQueueCapacity - 1)];
+    tail_.store(tail + 1, std::memory_order_release);
+    return true;
+}
+
+void MixerQueue::Clear() {
+    head_.store(0, std::memory_order_relaxed);
+    tail_.store(0, std::memory_order_relaxed);
+}
+
+// ---- Mixer -----------------------------------------------------------------------------------------
+
+Mixer::Mixer() { SetDeviceRate(MixerDefaultRate); }
+
+void Mixer::SetDeviceRate(int rate) {
+    deviceRate_ = rate > 0 ? rate : MixerDefaultRate;
+    rampFrames_ = std::max(1, int(std::lround(MixerRampSeconds * deviceRate_)));
+    for (MixerVoice& voice : voices_) SetStep(voice);
+}
+
+void Mixer::Clear() {
+    MixerCommand ignored;
+    while (queue_.Pop(ignored)) {}
+    for (MixerVoice& voice : voices_) voice = MixerVoice{};
+    PublishSounding();
+}
+
+int Mixer::SoundingCount() const {
+    int count = 0;
+    for (int v = 0; v < MixerVoiceCount; ++v) count += Sounding(v) ? 1 : 0;
+    return count;
+}
+
+void Mixer::ApplyPending() {
+    MixerCommand command;
+    while (queue_.Pop(command)) Apply(command);
+    PublishSounding();
+}
+
+void Mixer::Apply(const MixerCommand& command) {
+    if (command.voice >= MixerVoiceCount) return;
+    MixerVoice& voice = voices_[command.voice];
+    switch (command.kind) {
+    case MixerCommand::Claim:
+        HandOverToTail(voice);
+        voice = MixerVoice{};
+        break;
+    case MixerCommand::Start:
+        Restart(voice, command.sound, command.looping);
+        break;
+    case MixerCommand::Release:
+        if (!voice.looping) break;  // a one-shot plays to its end; a loop would never end
+        [[fallthrough]];
+    case MixerCommand::Stop:
+        if (voice.playing && !voice.stopping) {
+            voice.stopping = true;
+            RampTo(voice, 0.0f, 0.0f);
+        }
+        break;
+    case MixerCommand::Volume:
+        voice.volume = Clamp(command.value, 0.0f, MixerHighestVolume);
+        FollowSettings(voice);
+        break;
+    case MixerCommand::Pan:
+        voice.pan = Clamp(command.value, -1.0f, 1.0f);
+        FollowSettings(voice);
+        break;
+    case MixerCommand::Rate:
+        voice.rate = Clamp(command.value, 0.0f, MixerHighestRate);
+        SetStep(voice);
+        break;
+    }
+}
+
+// A start cuts whatever the voice played; that sound fades out on a tail voice instead of
+// stopping dead.
+void Mixer::Restart(MixerVoice& voice, const TSoundData* sound, bool looping) {
+    HandOverToTail(voice);
+    if (sound == nullptr) return;
+    voice.sound = sound;
+    voice.looping = looping;
+    voice.position = 0;
+    voice.playing = true;
+    voice.stopping = false;
+    SetStep(voice);
+    float left, right;
+    PanGains(voice.pan, left, right);
+    voice.gain[0] = voice.target[0] = voice.volume * left;
+    voice.gain[1] = voice.target[1] = voice.volume * right;
+    voice.rampLeft = 0;
+}
+
+void Mixer::HandOverToTail(MixerVoice& voice) {
+    const bool audible = voice.playing && (voice.gain[0] != 0.0f || voice.gain[1] != 0.0f ||
+                                           voice.rampLeft > 0);
+    if (audible) {
+        for (int t = MixerVoiceCount; t < MixerVoiceCount + MixerTailCount; ++t) {
+            MixerVoice& tail = voices_[t];
+            if (tail.playing) continue;
+            tail = voice;
+            tail.stopping = true;
+            RampTo(tail, 0.0f, 0.0f);
+            break;
+        }
+    }
+    voice.playing = false;
+    voice.stopping = false;
+    voice.sound = nullptr;
+    voice.rampLeft = 0;
+}
+
+void Mixer::RampTo(MixerVoice& voice, float left, float right) {
+    voice.target[0] = left;
+    voice.target[1] = right;
+    voice.delta[0] = (left - voice.gain[0]) / float(rampFrames_);
+    voice.delta[1] = (right - voice.gain[1]) / float(rampFrames_);
+    voice.rampLeft = rampFrames_;
+}
+
+// A new volume or pan glides on a sounding voice; on a silent one it is simply kept.
+void Mixer::FollowSettings(MixerVoice& voice) {
+    float left, right;
+    PanGains(voice.pan, left, right);
+    left *= voice.volume;
+    right *= voice.volume;
+    if (voice.stopping) return;
+    if (voice.playing) {
+        RampTo(voice, left, right);
+    } else {
+        voice.gain[0] = voice.target[0] = left;
+        voice.gain[1] = voice.target[1] = right;
+    }
+}
+
+void Mixer::SetStep(MixerVoice& voice) {
+    if (voice.sound == nullptr) return;
+    const double frames = double(voice.rate) * voice.sound->rate / deviceRate_;
+    voice.step = uint64_t(frames * FixedOne + 0.5);
+}
+
+void Mixer::Render(float* out, int frames) {
+    ApplyPending();
+    for (int done = 0; done < frames;) {
+        const int count = std::min(frames - done, MixerChunkFrames);
+        std::fill_n(mixLeft_.begin(), count, 0.0f);
+        std::fill_n(mixRight_.begin(), count, 0.0f);
+        for (MixerVoice& voice : voices_)
+            if (voice.playing) MixVoice(voice, count);
+        for (int i = 0; i < count; ++i) {
+            out[2 * (done + i)] = SoftLimit(mixLeft_[i] * MixerHeadroom);
+            out[2 * (done + i) + 1] = SoftLimit(mixRight_[i] * MixerHeadroom);
+        }
+        done += count;
+    }
+    PublishSounding();
+}
+
+// Mixes in segments that end where the sound ends or loops and where a ramp ends, so the frame
+// loop itself tests nothing.
+void Mixer::MixVoice(MixerVoice& voice, int frames) {
+    const TSoundData& sound = *voice.sound;
+    const uint64_t end = uint64_t(sound.frames) << 32;
+    int copy = 0;
+    const double stepFrames = double(voice.step) / FixedOne;
+    while (copy + 1 < int(sound.copies.size()) && stepFrames > SampleCopyStepLimit * double(1 << copy))
+        ++copy;
+    const MixFunction* mix = MixTable[sound.channels - 1];
+    for (int done = 0; done < frames;) {
+        if (voice.position >= end) {
+            if (!voice.looping) {
+                voice.playing = voice.stopping = false;
+                voice.sound = nullptr;
+                return;
+            }
+            voice.position %= end;
+        }
+        int count = frames - done;
+        if (voice.step > 0) {
+            const uint64_t untilEnd = (end - voice.position + voice.step - 1) / voice.step;
+            if (untilEnd < uint64_t(count)) count = int(untilEnd);
+        }
+        const bool ramping = voice.rampLeft > 0;
+        if (ramping) count = std::min(count, voice.rampLeft);
+        if (!ramping && voice.gain[0] == 0.0f && voice.gain[1] == 0.0f) {
+            voice.position += voice.step * uint64_t(count);  // silent: only time passes
+        } else {
+            mix[ramping](sound.CopyOrigin(copy), copy, voice.position, voice.step, voice.gain,
+                         voice.delta, count, mixLeft_.data() + done, mixRight_.data() + done);
+        }
+        done += count;
+        if (ramping) {
+            voice.rampLeft -= count;
+            if (voice.rampLeft == 0) {
+                voice.gain[0] = voice.target[0];
+                voice.gain[1] = voice.target[1];
+                if (voice.stopping) {
+                    voice.playing = voice.stopping = false;
+                    voice.sound = nullptr;
+                    return;
+                }
+            }
+        }
+    }
+}
+
+void Mixer::PublishSounding() {
+    for (int v = 0; v < MixerVoiceCount; ++v)
+        sounding_[v].store(voices_[v].playing ? 1 : 0, std::memory_order_release);
+}

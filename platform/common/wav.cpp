@@ -1,0 +1,54 @@
+#include "wav.h"
+
+#include <SDL.h>
+
+#include <cstring>
+
+namespace {
+
+constexpr int StereoChannels = 2;
+
+// Frees SDL's buffer of the file's data on every way out.
+struct WavBuffer {
+    Uint8* bytes = nullptr;
+    ~WavBuffer() { SDL_FreeWAV(bytes); }
+};
+
+}  // namespace
+
+bool DecodeWavFile(const std::string& path, DecodedWav& wav) {
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    SDL_AudioSpec spec{};
+    WavBuffer buffer;
+    Uint32 length = 0;
+    if (SDL_LoadWAV_RW(file, 1, &spec, &buffer.bytes, &length) == nullptr) return false;
+    if (spec.channels < 1 || spec.freq <= 0) return false;
+
+    const int channels = spec.channels == 1 ? 1 : StereoChannels;
+    const int inFrameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+    const Uint32 frames = length / Uint32(inFrameBytes);
+    if (frames == 0) return false;
+
+    SDL_AudioCVT convert;
+    const int needed = SDL_BuildAudioCVT(&convert, spec.format, spec.channels, spec.freq,
+                                         AUDIO_F32SYS, Uint8(channels), spec.freq);
+    if (needed < 0) return false;
+    const Uint32 inBytes = frames * Uint32(inFrameBytes);
+    std::vector<Uint8> work(size_t(inBytes) * size_t(convert.len_mult > 1 ? convert.len_mult : 1));
+    std::memcpy(work.data(), buffer.bytes, inBytes);
+    int outBytes = int(inBytes);
+    if (needed == 1) {
+        convert.buf = work.data();
+        convert.len = int(inBytes);
+        if (SDL_ConvertAudio(&convert) != 0) return false;
+        outBytes = convert.len_cvt;
+    }
+    const size_t samples = size_t(outBytes) / sizeof(float) / size_t(channels) * size_t(channels);
+    if (samples == 0) return false;
+    wav.frames.resize(samples);
+    std::memcpy(wav.frames.data(), work.data(), samples * sizeof(float));
+    wav.channels = channels;
+    wav.rate = spec.freq;
+    return true;
+}

@@ -1,0 +1,15 @@
+// WAV files decoded to float frames, through SDL's own reader (PCM of 8 to 32 bits, float,
+// ADPCM, A-law and mu-law). Mono stays mono; stereo, and anything wider, becomes stereo.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct DecodedWav {
+    std::vector<float> frames;  // interleaved, -1..1
+    int channels = 0;           // 1 or 2
+    int rate = 0;               // the file's own sample rate, Hz
+};
+
+// False when the file is missing, is not a WAV file SDL can read, or holds no sample frames.
+bool DecodeWavFile(const std::string& path, DecodedWav& wav);

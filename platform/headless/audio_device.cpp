@@ -1,0 +1,34 @@
+// The headless sound output: a virtual device at 48000 Hz with no thread of its own. Nothing
+// calls the mixer until a test asks for sound with HeadlessRenderAudio, which runs the very
+// mixer the real device runs, draining the same command queue.
+#include <algorithm>
+
+#include "headless.h"
+#include "headless_audio.h"
+#include "platform/common/audio_device.h"
+
+namespace {
+
+bool Open() { return true; }
+int Rate() { return HeadlessAudioRate; }
+int BufferFrames() { return AudioRequestFrames; }
+void Nothing() {}
+
+const AudioDevice VirtualDevice = {Open, Rate, BufferFrames, Nothing, Nothing, Nothing, Nothing};
+
+}  // namespace
+
+std::shared_ptr<TSound> TSound::Load(const std::string& path, int flags) {
+    return LoadSound(path, flags, VirtualDevice);
+}
+
+std::vector<float> HeadlessRenderAudio(int frames) {
+    frames = std::max(frames, 0);
+    std::vector<float> out(size_t(frames) * 2);
+    AudioRender(out.data(), frames);
+    return out;
+}
+
+int HeadlessActiveVoices() { return AudioSoundingVoices(); }
+
+void HeadlessResetAudio() { AudioReset(); }

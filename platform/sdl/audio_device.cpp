@@ -1,0 +1,61 @@
+// The real sound output: SDL's audio device, 48 kHz stereo float with a small buffer, calling the
+// mixer from SDL's audio thread. Without a sound card it falls back to SDL's "dummy" driver, so
+// the mixer still runs and keeps time; if even that fails, the shared layer accepts every
+// operation and plays nothing.
+#include <SDL.h>
+
+#include "platform/common/audio_device.h"
+
+namespace {
+
+constexpr int StereoChannels = 2;
+constexpr const char* SilentDriver = "dummy";
+
+SDL_AudioDeviceID Device = 0;
+SDL_AudioSpec Granted{};
+
+void Callback(void*, Uint8* stream, int bytes) {
+    AudioRender(reinterpret_cast<float*>(stream), bytes / int(sizeof(float) * StereoChannels));
+}
+
+// Asks for the format the mixer speaks and accepts whatever rate and buffer size come back.
+bool OpenWithCurrentDriver() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    SDL_AudioSpec wanted{};
+    wanted.freq = AudioRequestRate;
+    wanted.format = AUDIO_F32SYS;
+    wanted.channels = StereoChannels;
+    wanted.samples = AudioRequestFrames;
+    wanted.callback = Callback;
+    Device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &Granted,
+                                 SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+    if (Device != 0) return true;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+}
+
+bool Open() {
+    if (OpenWithCurrentDriver()) return true;
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, SilentDriver, SDL_HINT_OVERRIDE);
+    return OpenWithCurrentDriver();
+}
+
+int Rate() { return Granted.freq; }
+int BufferFrames() { return Granted.samples; }
+void Start() { SDL_PauseAudioDevice(Device, 0); }
+void Lock() { SDL_LockAudioDevice(Device); }
+void Unlock() { SDL_UnlockAudioDevice(Device); }
+
+void Close() {
+    SDL_CloseAudioDevice(Device);
+    Device = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+const AudioDevice SoundCard = {Open, Rate, BufferFrames, Start, Lock, Unlock, Close};
+
+}  // namespace
+
+std::shared_ptr<TSound> TSound::Load(const std::string& path, int flags) {
+    return LoadSound(path, flags, SoundCard);
+}

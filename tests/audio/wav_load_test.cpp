@@ -1,0 +1,111 @@
+// Reading instrument samples: every WAV encoding the bank may hold decodes to the same float
+// frames, mono stays mono, stereo stays stereo, each sound keeps its own rate, and a file that
+// cannot be played gives no sound at all.
+#include <gtest/gtest.h>
+
+#include "audio_helpers.h"
+#include "platform/common/mixer.h"
+#include "support/fresh_program.h"
+
+using namespace audio_test;
+
+namespace {
+
+class WavLoad : public FreshProgram {};
+
+struct EncodingCase {
+    const char* name;
+    Encoding encoding;
+    int channels;
+    int rate;
+    float tolerance;  // the encoding's quantization step
+};
+
+const EncodingCase EncodingCases[] = {
+    {"u8-mono", Encoding::U8, 1, 48000, 1.0f / 256.0f},
+    {"u8-stereo", Encoding::U8, 2, 22050, 1.0f / 256.0f},
+    {"s16-mono", Encoding::S16, 1, 44100, 1.0f / 65536.0f},
+    {"s16-stereo", Encoding::S16, 2, 48000, 1.0f / 65536.0f},
+    {"s24-mono", Encoding::S24, 1, 96000, 1.0f / 16777216.0f},
+    {"f32-mono", Encoding::F32, 1, 48000, 0.0f},
+    {"f32-stereo", Encoding::F32, 2, 32000, 0.0f},
+};
+
+std::vector<float> Ramp(int samples) {
+    std::vector<float> frames(samples);
+    for (int i = 0; i < samples; ++i) frames[i] = -0.9f + 1.8f * float(i) / float(samples - 1);
+    return frames;
+}
+
+TEST_F(WavLoad, EveryEncodingDecodesToTheSameFrames) {
+    for (const EncodingCase& c : EncodingCases) {
+        SCOPED_TRACE(c.name);
+        const int frames = 300;
+        const std::vector<float> written = Ramp(frames * c.channels);
+        const std::string path = std::string("inst/") + c.name + ".wav";
+        WriteWav(path, written, c.channels, c.rate, c.encoding);
+        auto sound = TSound::Load(path, TSound::FLAG_ONCE);
+        ASSERT_NE(sound, nullptr);
+        ASSERT_NE(sound->data, nullptr);
+        EXPECT_FALSE(sound->looping);
+        EXPECT_EQ(sound->data->channels, c.channels);
+        EXPECT_EQ(sound->data->rate, c.rate);
+        EXPECT_EQ(sound->data->frames, frames);
+        const float* decoded = sound->data->CopyOrigin(0);
+        for (int i = 0; i < frames * c.channels; ++i)
+            ASSERT_NEAR(decoded[i], written[i], c.tolerance + 1e-6f) << "sample " << i;
+    }
+}
+
+TEST_F(WavLoad, LoopFlagMakesALoopingSound) {
+    WriteWav("inst/loop.wav", SineLoop(480, 5));
+    auto looped = TSound::Load("inst/loop.wav", TSound::FLAG_LOOP);
+    auto once = TSound::Load("inst/loop.wav", TSound::FLAG_ONCE);
+    ASSERT_NE(looped, nullptr);
+    ASSERT_NE(once, nullptr);
+    EXPECT_TRUE(looped->looping);
+    EXPECT_FALSE(once->looping);
+}
+
+struct RejectCase {
+    const char* name;
+    std::string bytes;  // empty: the file is not written at all
+};
+
+TEST_F(WavLoad, UnplayableFilesGiveNoSound) {
+    const std::string valid = WavBytes(SineLoop(100, 1), 1, Rate, Encoding::S16);
+    const RejectCase cases[] = {
+        {"missing", ""},
+        {"no-frames", WavBytes({}, 1, Rate, Encoding::S16)},
+        {"text", "This is not a sound file at all.\r\n"},
+        {"png-header", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)},
+        {"header-only", valid.substr(0, 20)},
+        {"empty-file", std::string()},
+    };
+    for (const RejectCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = std::string("inst/") + c.name + ".wav";
+        if (std::string(c.name) != "missing") WriteBytes(path, c.bytes);
+        EXPECT_EQ(TSound::Load(path, TSound::FLAG_ONCE), nullptr);
+        EXPECT_EQ(TSound::Load(path, TSound::FLAG_LOOP), nullptr);
+    }
+}
+
+// A sound whose data chunk ends in half a frame keeps the whole frames before it.
+TEST_F(WavLoad, PartialLastFrameIsDropped) {
+    std::string bytes = WavBytes(Ramp(20), 2, Rate, Encoding::S16);
+    bytes += "\x01\x02";  // half a stereo frame more
+    const uint32_t dataSize = 20 * 2 + 2;
+    const uint32_t riffSize = uint32_t(bytes.size() - 8);
+    for (int i = 0; i < 4; ++i) {
+        bytes[4 + i] = char((riffSize >> (8 * i)) & 0xFF);
+        bytes[40 + i] = char((dataSize >> (8 * i)) & 0xFF);
+    }
+    WriteBytes("inst/partial.wav", bytes);
+    auto sound = TSound::Load("inst/partial.wav", TSound::FLAG_ONCE);
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound->data->channels, 2);
+    EXPECT_EQ(sound->data->frames, 10);
+}
+
+}  // namespace
