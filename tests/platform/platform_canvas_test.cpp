@@ -21,7 +21,7 @@ const char* const GLYPH_A[16] = {
     "##...##.", "##...##.", "##...##.", "##...##.", "........", "........", "........", "........",
 };
 
-class Canvas : public FreshProgram {
+class PlatformCanvas : public FreshProgram {
 protected:
     void SetUp() override {
         FreshProgram::SetUp();
@@ -62,7 +62,7 @@ protected:
     }
 };
 
-TEST_F(Canvas, ClsClearsToBlackAndRectsRoundRealCoordinatesToTheNearestPixel) {
+TEST_F(PlatformCanvas, ClsClearsToBlackAndRectsRoundRealCoordinatesToTheNearestPixel) {
     SetColor(10, 20, 30);
     DrawRect(10.4, 20.5, 5.2, 3.4);  // edges 10.4, 15.6, 20.5, 23.9 round to 10, 16, 21, 24
     HeadlessRasterize();
@@ -89,7 +89,7 @@ struct BlendCase {
     uint32_t expected;
 };
 
-TEST_F(Canvas, AlphaBlendingMixesEachComponentAndRounds) {
+TEST_F(PlatformCanvas, AlphaBlendingMixesEachComponentAndRounds) {
     SetBlend(BLEND_ALPHA);
     const BlendCase cases[] = {
         {WHITE, 0, 0, 0, 0.25, 0xBFBFBF},                     // 255 x 0.75 = 191.25
@@ -118,7 +118,7 @@ TEST_F(Canvas, AlphaBlendingMixesEachComponentAndRounds) {
     }
 }
 
-TEST_F(Canvas, WithoutAlphaBlendingDrawingIsOpaque) {
+TEST_F(PlatformCanvas, WithoutAlphaBlendingDrawingIsOpaque) {
     SetColor(255, 255, 255);
     DrawRect(0, 0, 4, 4);
     SetColor(0, 0, 0);
@@ -128,7 +128,7 @@ TEST_F(Canvas, WithoutAlphaBlendingDrawingIsOpaque) {
     EXPECT_EQ(HeadlessPixel(1, 1), BLACK);
 }
 
-TEST_F(Canvas, TextDrawsTheGlyphInTheCurrentColourOverWhatLiesBeneath) {
+TEST_F(PlatformCanvas, TextDrawsTheGlyphInTheCurrentColourOverWhatLiesBeneath) {
     SetColor(0, 0, 200);
     DrawRect(100, 50, 8, 16);
     SetColor(255, 0, 0);
@@ -140,7 +140,7 @@ TEST_F(Canvas, TextDrawsTheGlyphInTheCurrentColourOverWhatLiesBeneath) {
                 << column << "," << row;
 }
 
-TEST_F(Canvas, TextCellsFollowOneAnotherEightPixelsApartAtRoundedPositions) {
+TEST_F(PlatformCanvas, TextCellsFollowOneAnotherEightPixelsApartAtRoundedPositions) {
     SetColor(0, 255, 0);
     DrawString("AAA", 20.5, 29.5);  // lands at (21, 30)
     HeadlessRasterize();
@@ -155,7 +155,7 @@ TEST_F(Canvas, TextCellsFollowOneAnotherEightPixelsApartAtRoundedPositions) {
     EXPECT_EQ(StringHeight("File : Temp"), 16);
 }
 
-TEST_F(Canvas, TranslucentTextBlends) {
+TEST_F(PlatformCanvas, TranslucentTextBlends) {
     SetBlend(BLEND_ALPHA);
     SetColor(255, 255, 255);
     SetAlpha(0.5);
@@ -165,7 +165,7 @@ TEST_F(Canvas, TranslucentTextBlends) {
     EXPECT_EQ(HeadlessPixel(0, 2), BLACK);
 }
 
-TEST_F(Canvas, DrawingIsClippedAtEveryEdge) {
+TEST_F(PlatformCanvas, DrawingIsClippedAtEveryEdge) {
     SetColor(1, 2, 3);
     DrawRect(-5, -5, 10, 10);
     DrawRect(795, 595, 100, 100);
@@ -195,7 +195,7 @@ TEST_F(Canvas, DrawingIsClippedAtEveryEdge) {
     EXPECT_EQ(HeadlessPixel(1, 205), text);
 }
 
-TEST_F(Canvas, ColourAndOpacityStateIsKeptAndResetToWhite) {
+TEST_F(PlatformCanvas, ColourAndOpacityStateIsKeptAndResetToWhite) {
     int red, green, blue;
     CurrentColor(red, green, blue);
     EXPECT_EQ(red, 255);
@@ -211,7 +211,7 @@ TEST_F(Canvas, ColourAndOpacityStateIsKeptAndResetToWhite) {
     EXPECT_EQ(red + green + blue, 3 * 255);
 }
 
-TEST_F(Canvas, UnchangedFrameIsNotDrawnAgain) {
+TEST_F(PlatformCanvas, UnchangedFrameIsNotDrawnAgain) {
     auto drawFrame = [](int red) {
         Cls();
         SetColor(red, 0, 0);
@@ -242,7 +242,7 @@ TEST_F(Canvas, UnchangedFrameIsNotDrawnAgain) {
     EXPECT_EQ(HeadlessPixel(0, 0), BLACK);
 }
 
-TEST_F(Canvas, OpacityAndBlendingAreFrameChanges) {
+TEST_F(PlatformCanvas, OpacityAndBlendingAreFrameChanges) {
     SetBlend(BLEND_ALPHA);
     DrawRect(0, 0, 4, 4);
     Flip(-1);
@@ -254,7 +254,7 @@ TEST_F(Canvas, OpacityAndBlendingAreFrameChanges) {
     EXPECT_EQ(HeadlessPixel(0, 0), 0x808080u);
 }
 
-TEST_F(Canvas, ImageStripFramesAreCutInOrderAndDrawnTinted) {
+TEST_F(PlatformCanvas, ImageStripFramesAreCutInOrderAndDrawnTinted) {
     // A 4 x 4 picture of 2 x 2 cells: cell n is filled with grey level 40 x (n + 1).
     std::vector<uint32_t> pixels(16);
     for (int y = 0; y < 4; ++y)
@@ -290,7 +290,7 @@ TEST_F(Canvas, ImageStripFramesAreCutInOrderAndDrawnTinted) {
     EXPECT_EQ(HeadlessPixel(50, 20), BLACK);
 }
 
-TEST_F(Canvas, PureBlackIsTransparentOnlyInPicturesWithoutAlpha) {
+TEST_F(PlatformCanvas, PureBlackIsTransparentOnlyInPicturesWithoutAlpha) {
     const std::vector<uint32_t> pixels = {0xFF000000u, 0xFF010000u, 0xFF000000u, 0xFFFFFFFFu};
     WritePicture("opaque.png", 2, 2, false, pixels);
     WritePicture("alpha.png", 2, 2, true, pixels);
@@ -315,7 +315,7 @@ TEST_F(Canvas, PureBlackIsTransparentOnlyInPicturesWithoutAlpha) {
     EXPECT_EQ(HeadlessPixel(20, 0), BLACK);          // not masked
 }
 
-TEST_F(Canvas, ImagePixelsBlendWithTheirAlphaTimesTheOpacity) {
+TEST_F(PlatformCanvas, ImagePixelsBlendWithTheirAlphaTimesTheOpacity) {
     const std::vector<uint32_t> pixels = {0x80FFFFFFu, 0x00FFFFFFu, 0xFFFFFFFFu, 0x40000000u};
     WritePicture("soft.png", 4, 1, true, pixels);
     auto image = TImage::LoadAnim("soft.png", 4, 1, 0, 1, -1);
@@ -337,7 +337,7 @@ TEST_F(Canvas, ImagePixelsBlendWithTheirAlphaTimesTheOpacity) {
     EXPECT_EQ(HeadlessPixel(2, 1), Rgb(178, 178, 178));
 }
 
-TEST_F(Canvas, SavedFrameHoldsTheFramebuffer) {
+TEST_F(PlatformCanvas, SavedFrameHoldsTheFramebuffer) {
     SetColor(1, 2, 3);
     DrawRect(5, 6, 1, 1);
     Flip(-1);

@@ -10,7 +10,7 @@
 
 namespace {
 
-class Streams : public FreshProgram {
+class PlatformStreams : public FreshProgram {
 protected:
     std::vector<std::string> ReadAllLines(const std::string& contents) {
         WriteFile("lines.txt", contents);
@@ -29,7 +29,7 @@ struct LineCase {
     std::vector<std::string> lines;
 };
 
-TEST_F(Streams, LinesEndAtLineFeedZeroByteOrEndOfFile) {
+TEST_F(PlatformStreams, LinesEndAtLineFeedZeroByteOrEndOfFile) {
     const LineCase cases[] = {
         {"a\nb\n", {"a", "b"}},
         {"a\nb", {"a", "b"}},
@@ -46,7 +46,7 @@ TEST_F(Streams, LinesEndAtLineFeedZeroByteOrEndOfFile) {
     for (const LineCase& c : cases) EXPECT_EQ(ReadAllLines(c.contents), c.lines) << c.contents;
 }
 
-TEST_F(Streams, EmptyFileIsAtItsEndAtOnce) {
+TEST_F(PlatformStreams, EmptyFileIsAtItsEndAtOnce) {
     WriteFile("empty.txt", "");
     auto stream = OpenReadStream("empty.txt");
     ASSERT_NE(stream, nullptr);
@@ -55,7 +55,7 @@ TEST_F(Streams, EmptyFileIsAtItsEndAtOnce) {
     EXPECT_EQ(TIO::Eof(stream.get()), 1);
 }
 
-TEST_F(Streams, EofTurnsTrueRightAfterTheLastLine) {
+TEST_F(PlatformStreams, EofTurnsTrueRightAfterTheLastLine) {
     WriteFile("two.txt", "one\ntwo\n");
     auto stream = OpenReadStream("two.txt");
     ASSERT_NE(stream, nullptr);
@@ -66,7 +66,7 @@ TEST_F(Streams, EofTurnsTrueRightAfterTheLastLine) {
     EXPECT_EQ(TIO::Eof(stream.get()), 1);
 }
 
-TEST_F(Streams, LinesLongerThanTheBufferComeWhole) {
+TEST_F(PlatformStreams, LinesLongerThanTheBufferComeWhole) {
     const std::string longLine(10 * 1024 * 1024 + 3, 'q');
     WriteFile("long.txt", "first\r\n" + longLine + "\r\nlast");
     auto stream = OpenReadStream("long.txt");
@@ -77,7 +77,7 @@ TEST_F(Streams, LinesLongerThanTheBufferComeWhole) {
     EXPECT_EQ(TIO::Eof(stream.get()), 1);
 }
 
-TEST_F(Streams, WriteLineEndsEachLineWithCarriageReturnLineFeed) {
+TEST_F(PlatformStreams, WriteLineEndsEachLineWithCarriageReturnLineFeed) {
     auto stream = OpenWriteStream("out.txt");
     ASSERT_NE(stream, nullptr);
     EXPECT_EQ(TStream::WriteLine(stream.get(), "       0 :> Start"), 1);
@@ -87,14 +87,14 @@ TEST_F(Streams, WriteLineEndsEachLineWithCarriageReturnLineFeed) {
     EXPECT_EQ(ReadFile("out.txt"), std::string("       0 :> Start\r\n\r\n\xFF\0z\r\n", 26));
 }
 
-TEST_F(Streams, WrittenLinesReachTheFileBeforeClosing) {
+TEST_F(PlatformStreams, WrittenLinesReachTheFileBeforeClosing) {
     auto stream = OpenWriteStream("log.txt");
     ASSERT_NE(stream, nullptr);
     TStream::WriteLine(stream.get(), "kept");
     EXPECT_EQ(ReadFile("log.txt"), "kept\r\n");
 }
 
-TEST_F(Streams, OpeningForWritingEmptiesTheFile) {
+TEST_F(PlatformStreams, OpeningForWritingEmptiesTheFile) {
     WriteFile("old.txt", "old contents\n");
     auto stream = OpenWriteStream("old.txt");
     ASSERT_NE(stream, nullptr);
@@ -102,7 +102,7 @@ TEST_F(Streams, OpeningForWritingEmptiesTheFile) {
     EXPECT_EQ(ReadFile("old.txt"), "");
 }
 
-TEST_F(Streams, CloseTwiceAndDestroyAfterCloseAreHarmless) {
+TEST_F(PlatformStreams, CloseTwiceAndDestroyAfterCloseAreHarmless) {
     auto stream = OpenWriteStream("twice.txt");
     ASSERT_NE(stream, nullptr);
     TStream::WriteLine(stream.get(), "x");
@@ -114,7 +114,7 @@ TEST_F(Streams, CloseTwiceAndDestroyAfterCloseAreHarmless) {
     EXPECT_EQ(ReadFile("twice.txt"), "x\r\n");
 }
 
-TEST_F(Streams, DestroyingAStreamClosesIt) {
+TEST_F(PlatformStreams, DestroyingAStreamClosesIt) {
     {
         auto stream = OpenWriteStream("scoped.txt");
         ASSERT_NE(stream, nullptr);
@@ -123,21 +123,21 @@ TEST_F(Streams, DestroyingAStreamClosesIt) {
     EXPECT_EQ(ReadFile("scoped.txt"), "one\r\n");
 }
 
-TEST_F(Streams, MissingFilesAndFoldersDoNotOpen) {
+TEST_F(PlatformStreams, MissingFilesAndFoldersDoNotOpen) {
     EXPECT_EQ(OpenReadStream("missing.txt"), nullptr);
     EXPECT_EQ(OpenReadStream("tunes"), nullptr);
     EXPECT_EQ(OpenWriteStream("no-such-folder/x.txt"), nullptr);
     EXPECT_EQ(OpenWriteStream("tunes"), nullptr);
 }
 
-TEST_F(Streams, NullStreamsAreAnsweredQuietly) {
+TEST_F(PlatformStreams, NullStreamsAreAnsweredQuietly) {
     EXPECT_EQ(TStream::ReadLine(nullptr), "");
     EXPECT_EQ(TStream::WriteLine(nullptr, "x"), 0);
     EXPECT_EQ(TIO::Eof(nullptr), 1);
     TIO::Close(nullptr);
 }
 
-TEST_F(Streams, ReadingAWriteStreamAndWritingAReadStreamFail) {
+TEST_F(PlatformStreams, ReadingAWriteStreamAndWritingAReadStreamFail) {
     WriteFile("r.txt", "line\n");
     auto reader = OpenReadStream("r.txt");
     ASSERT_NE(reader, nullptr);
@@ -148,7 +148,7 @@ TEST_F(Streams, ReadingAWriteStreamAndWritingAReadStreamFail) {
     EXPECT_EQ(ReadFile("r.txt"), "line\n");
 }
 
-TEST_F(Streams, CurrentDirIsTheWorkingFolderWithoutTrailingSlash) {
+TEST_F(PlatformStreams, CurrentDirIsTheWorkingFolderWithoutTrailingSlash) {
     EXPECT_EQ(GetCurrentDir(), std::filesystem::current_path().string());
     EXPECT_NE(GetCurrentDir().back(), '/');
 }

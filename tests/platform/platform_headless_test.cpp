@@ -9,9 +9,9 @@
 
 namespace {
 
-class Headless : public FreshProgram {};
+class PlatformHeadless : public FreshProgram {};
 
-TEST_F(Headless, ClockMovesOnlyBySleepingAndBeingSet) {
+TEST_F(PlatformHeadless, ClockMovesOnlyBySleepingAndBeingSet) {
     EXPECT_EQ(ClockMillis(), 0);
     SleepMillis(5);
     SleepMillis(0);
@@ -29,7 +29,7 @@ struct RendererCase {
     const char* name;
 };
 
-TEST_F(Headless, WindowOpensWithTheSelectedBackEndAndTitle) {
+TEST_F(PlatformHeadless, WindowOpensWithTheSelectedBackEndAndTitle) {
     EXPECT_EQ(HeadlessWindowTitle(), "");
     EXPECT_EQ(HeadlessRendererName(), "");
     EXPECT_EQ(SelectedRenderer(), Direct3D9Renderer());
@@ -51,7 +51,7 @@ TEST_F(Headless, WindowOpensWithTheSelectedBackEndAndTitle) {
     EXPECT_EQ(SelectedRenderer(), Direct3D9Renderer());
 }
 
-TEST_F(Headless, FileRequestsTakeQueuedAnswersInOrderAndAreRecorded) {
+TEST_F(PlatformHeadless, FileRequestsTakeQueuedAnswersInOrderAndAreRecorded) {
     HeadlessQueueFileAnswer("/tmp/a.png");
     HeadlessQueueFileAnswer("");
     HeadlessQueueFileAnswer("b.png");
@@ -69,7 +69,7 @@ TEST_F(Headless, FileRequestsTakeQueuedAnswersInOrderAndAreRecorded) {
     EXPECT_EQ(requests[0].save, 0);
 }
 
-TEST_F(Headless, NotificationsAreRecorded) {
+TEST_F(PlatformHeadless, NotificationsAreRecorded) {
     TSystemDriver::Notify("Saved", 0);
     TSystemDriver::Notify("Again", 0);
     ASSERT_EQ(HeadlessNotifications().size(), 2u);
@@ -77,7 +77,7 @@ TEST_F(Headless, NotificationsAreRecorded) {
     EXPECT_EQ(HeadlessNotifications()[1], "Again");
 }
 
-TEST_F(Headless, ResetClearsClockFramesDialogsAndPixels) {
+TEST_F(PlatformHeadless, ResetClearsClockFramesDialogsAndPixels) {
     HeadlessAdvanceClock(1234);
     SetColor(200, 0, 0);
     DrawRect(0, 0, 800, 600);
@@ -100,7 +100,7 @@ TEST_F(Headless, ResetClearsClockFramesDialogsAndPixels) {
     EXPECT_EQ(HeadlessFramesPresented(), 1);
 }
 
-TEST_F(Headless, PixelsOutsideTheFramebufferReadAsBlack) {
+TEST_F(PlatformHeadless, PixelsOutsideTheFramebufferReadAsBlack) {
     SetColor(255, 255, 255);
     DrawRect(0, 0, 800, 600);
     HeadlessRasterize();

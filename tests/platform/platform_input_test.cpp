@@ -6,9 +6,9 @@
 
 namespace {
 
-class Input : public FreshProgram {};
+class PlatformInput : public FreshProgram {};
 
-TEST_F(Input, KeyHitCountCountsPressesSinceAskedAndResets) {
+TEST_F(PlatformInput, KeyHitCountCountsPressesSinceAskedAndResets) {
     HeadlessTapKey(VK_SPACE);
     HeadlessTapKey(VK_SPACE);
     HeadlessTapKey(VK_SPACE);
@@ -17,7 +17,7 @@ TEST_F(Input, KeyHitCountCountsPressesSinceAskedAndResets) {
     EXPECT_EQ(KeyHitCount(VK_RETURN), 0);
 }
 
-TEST_F(Input, RepeatedPressesWithoutReleaseCountOnce) {
+TEST_F(PlatformInput, RepeatedPressesWithoutReleaseCountOnce) {
     HeadlessKeyDown(VK_A);
     HeadlessKeyDown(VK_A);
     HeadlessKeyDown(VK_A);
@@ -29,7 +29,7 @@ TEST_F(Input, RepeatedPressesWithoutReleaseCountOnce) {
     EXPECT_EQ(KeyHitCount(VK_A), 1);
 }
 
-TEST_F(Input, HeldFlagFollowsDownAndUp) {
+TEST_F(PlatformInput, HeldFlagFollowsDownAndUp) {
     EXPECT_EQ(IsKeyDown(VK_LCONTROL), 0);
     HeadlessKeyDown(VK_LCONTROL);
     EXPECT_EQ(IsKeyDown(VK_LCONTROL), 1);
@@ -40,7 +40,7 @@ TEST_F(Input, HeldFlagFollowsDownAndUp) {
     EXPECT_EQ(IsKeyDown(VK_LCONTROL), 0);
 }
 
-TEST_F(Input, ClearKeyStateForgetsPressesAndHeldKeysUntilPressedAnew) {
+TEST_F(PlatformInput, ClearKeyStateForgetsPressesAndHeldKeysUntilPressedAnew) {
     HeadlessTapKey(VK_F5);
     HeadlessKeyDown(VK_LCONTROL);
     ClearKeyState();
@@ -56,7 +56,7 @@ TEST_F(Input, ClearKeyStateForgetsPressesAndHeldKeysUntilPressedAnew) {
     EXPECT_EQ(KeyHitCount(VK_LCONTROL), 1);
 }
 
-TEST_F(Input, KeyCodesOutsideTheTableAreIgnored) {
+TEST_F(PlatformInput, KeyCodesOutsideTheTableAreIgnored) {
     HeadlessTapKey(-1);
     HeadlessTapKey(KEY_CODE_COUNT);
     HeadlessKeyDown(1000);
@@ -69,7 +69,7 @@ TEST_F(Input, KeyCodesOutsideTheTableAreIgnored) {
     EXPECT_EQ(KeyHitCount(KEY_CODE_COUNT - 1), 1);
 }
 
-TEST_F(Input, MouseCountsPerButtonAndPosition) {
+TEST_F(PlatformInput, MouseCountsPerButtonAndPosition) {
     EXPECT_EQ(GetMouseX(), 0);
     EXPECT_EQ(GetMouseY(), 0);
     HeadlessMouseMove(240, 16);
@@ -88,7 +88,7 @@ TEST_F(Input, MouseCountsPerButtonAndPosition) {
     EXPECT_EQ(GetMouseX(), 240);
 }
 
-TEST_F(Input, CloseRequestsAreReportedOnceSinceTheLastQuestion) {
+TEST_F(PlatformInput, CloseRequestsAreReportedOnceSinceTheLastQuestion) {
     EXPECT_EQ(CloseRequested(), 0);
     HeadlessRequestClose();
     EXPECT_EQ(CloseRequested(), 1);
@@ -99,7 +99,7 @@ TEST_F(Input, CloseRequestsAreReportedOnceSinceTheLastQuestion) {
     EXPECT_EQ(CloseRequested(), 0);
 }
 
-TEST_F(Input, ResetForgetsEverything) {
+TEST_F(PlatformInput, ResetForgetsEverything) {
     HeadlessKeyDown(VK_A);
     HeadlessMouseMove(5, 6);
     HeadlessMouseClick(MOUSE_LEFT);

@@ -10,7 +10,7 @@
 
 namespace {
 
-class Pacing : public FreshProgram {};
+class PlatformPacing : public FreshProgram {};
 
 // Time between frames of a program that is never late: each frame waits until it is due. The
 // clock wraps like the real 32-bit counter.
@@ -27,7 +27,7 @@ std::vector<int> StepsOfPunctualFrames(FramePacer& pacer, int start, int frames)
     return steps;
 }
 
-TEST_F(Pacing, SixtyFramesTakeOneSecondIn16And17) {
+TEST_F(PlatformPacing, SixtyFramesTakeOneSecondIn16And17) {
     FramePacer pacer;
     const std::vector<int> steps = StepsOfPunctualFrames(pacer, 0, 120);
     int total = 0;
@@ -39,14 +39,14 @@ TEST_F(Pacing, SixtyFramesTakeOneSecondIn16And17) {
     EXPECT_EQ(std::vector<int>(steps.begin() + 60, steps.end()), std::vector<int>(steps.begin(), steps.begin() + 60));
 }
 
-TEST_F(Pacing, OtherRatesSpreadTheirMillisecondsEvenly) {
+TEST_F(PlatformPacing, OtherRatesSpreadTheirMillisecondsEvenly) {
     FramePacer pacer;
     pacer.hertz = 30;
     const std::vector<int> steps = StepsOfPunctualFrames(pacer, 500, 30);
     for (int i = 0; i < 30; ++i) EXPECT_EQ(steps[i], i % 3 == 2 ? 34 : 33) << i;
 }
 
-TEST_F(Pacing, WaitsOnlyTheRestOfTheFrame) {
+TEST_F(PlatformPacing, WaitsOnlyTheRestOfTheFrame) {
     FramePacer pacer;
     EXPECT_EQ(PacerWaitBeforeShow(pacer, 1000), 0);  // the first frame is shown at once
     EXPECT_EQ(PacerWaitBeforeShow(pacer, 1005), 11);  // due at 1016
@@ -54,7 +54,7 @@ TEST_F(Pacing, WaitsOnlyTheRestOfTheFrame) {
     EXPECT_EQ(PacerWaitBeforeShow(pacer, 1040), 10);  // due at 1050
 }
 
-TEST_F(Pacing, LateFrameIsShownAtOnceAndRestartsTheSchedule) {
+TEST_F(PlatformPacing, LateFrameIsShownAtOnceAndRestartsTheSchedule) {
     FramePacer pacer;
     PacerWaitBeforeShow(pacer, 0);
     EXPECT_EQ(PacerWaitBeforeShow(pacer, 10), 6);   // due 16, next due 33
@@ -64,13 +64,13 @@ TEST_F(Pacing, LateFrameIsShownAtOnceAndRestartsTheSchedule) {
     EXPECT_EQ(PacerWaitBeforeShow(pacer, 140), 10);  // due 150
 }
 
-TEST_F(Pacing, ScheduleCrossesTheClockWrap) {
+TEST_F(PlatformPacing, ScheduleCrossesTheClockWrap) {
     FramePacer pacer;
     const std::vector<int> steps = StepsOfPunctualFrames(pacer, INT_MAX - 20, 6);
     EXPECT_EQ(steps, (std::vector<int>{16, 17, 17, 16, 17, 17}));
 }
 
-TEST_F(Pacing, FlipAdvancesTheVirtualClockToEachDueTime) {
+TEST_F(PlatformPacing, FlipAdvancesTheVirtualClockToEachDueTime) {
     OpenGraphicsWindow(800, 600, 0, 60, 0);
     HeadlessSetClock(0);
     std::vector<int> shownAt;
@@ -86,7 +86,7 @@ TEST_F(Pacing, FlipAdvancesTheVirtualClockToEachDueTime) {
     EXPECT_EQ(HeadlessFramesFlipped(), 61);
 }
 
-TEST_F(Pacing, FlipWithoutSyncDoesNotWait) {
+TEST_F(PlatformPacing, FlipWithoutSyncDoesNotWait) {
     OpenGraphicsWindow(800, 600, 0, 60, 0);
     Flip(0);
     Flip(0);

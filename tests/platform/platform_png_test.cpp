@@ -125,9 +125,9 @@ std::shared_ptr<TPixmap> NoisePixmap(int width, int height) {
     return pixmap;
 }
 
-class Png : public FreshProgram {};
+class PlatformPng : public FreshProgram {};
 
-TEST_F(Png, PixmapsKeepPixelsAndIgnoreAccessOutside) {
+TEST_F(PlatformPng, PixmapsKeepPixelsAndIgnoreAccessOutside) {
     auto pixmap = TPixmap::Create(512, 512, TPixmap::FORMAT_RGBA8888, 4);
     ASSERT_NE(pixmap, nullptr);
     EXPECT_EQ(pixmap->width, 512);
@@ -145,7 +145,7 @@ TEST_F(Png, PixmapsKeepPixelsAndIgnoreAccessOutside) {
     EXPECT_EQ(TPixmap::Create(5, -1, TPixmap::FORMAT_RGBA8888, 4), nullptr);
 }
 
-TEST_F(Png, RgbaRoundTripKeepsEveryComponent) {
+TEST_F(PlatformPng, RgbaRoundTripKeepsEveryComponent) {
     auto pixmap = NoisePixmap(37, 23);
     ASSERT_EQ(WritePngPixmap(pixmap.get(), "tunes/round.png", 5), 1);
     auto back = ReadPngPixmap("tunes/round.png");
@@ -155,7 +155,7 @@ TEST_F(Png, RgbaRoundTripKeepsEveryComponent) {
     EXPECT_EQ(PixelsOf(back.get()), PixelsOf(pixmap.get()));
 }
 
-TEST_F(Png, EveryCompressionLevelWritesTheSamePicture) {
+TEST_F(PlatformPng, EveryCompressionLevelWritesTheSamePicture) {
     auto pixmap = NoisePixmap(16, 16);
     for (int level : {-3, 0, 5, 9, 42}) {
         ASSERT_EQ(WritePngPixmap(pixmap.get(), "level.png", level), 1) << level;
@@ -165,7 +165,7 @@ TEST_F(Png, EveryCompressionLevelWritesTheSamePicture) {
     }
 }
 
-TEST_F(Png, WrittenFilesAreRgba8WithOnlyTheImageChunks) {
+TEST_F(PlatformPng, WrittenFilesAreRgba8WithOnlyTheImageChunks) {
     auto pixmap = NoisePixmap(512, 512);
     ASSERT_EQ(WritePngPixmap(pixmap.get(), "song.png", 5), 1);
     const std::string file = ReadBytes("song.png");
@@ -189,7 +189,7 @@ struct DecodeCase {
     std::vector<uint32_t> expected;
 };
 
-TEST_F(Png, EveryColourTypeDecodesToEightBitArgb) {
+TEST_F(PlatformPng, EveryColourTypeDecodesToEightBitArgb) {
     RawPicture palette8 = OneRow(PNG_COLOR_TYPE_PALETTE, 8, {0, 1, 2}, 3);
     palette8.palette = {{10, 20, 30}, {40, 50, 60}, {70, 80, 90}};
     palette8.paletteAlpha = {0, 128};  // the third entry has no alpha: opaque
@@ -229,7 +229,7 @@ TEST_F(Png, EveryColourTypeDecodesToEightBitArgb) {
     }
 }
 
-TEST_F(Png, InterlacedPicturesDecodeLikePlainOnes) {
+TEST_F(PlatformPng, InterlacedPicturesDecodeLikePlainOnes) {
     RawPicture picture;
     picture.width = 13;
     picture.height = 11;
@@ -251,7 +251,7 @@ TEST_F(Png, InterlacedPicturesDecodeLikePlainOnes) {
     EXPECT_EQ(PixelsOf(pixmap.get()), expected);
 }
 
-TEST_F(Png, UnreadableFilesGiveNoPixmap) {
+TEST_F(PlatformPng, UnreadableFilesGiveNoPixmap) {
     auto pixmap = NoisePixmap(64, 64);
     ASSERT_EQ(WritePngPixmap(pixmap.get(), "whole.png", 0), 1);
     const std::string whole = ReadBytes("whole.png");
@@ -267,13 +267,13 @@ TEST_F(Png, UnreadableFilesGiveNoPixmap) {
         EXPECT_EQ(ReadPngPixmap(path), nullptr) << path;
 }
 
-TEST_F(Png, HugeHeaderIsRefusedBeforeItsPixelsAreTaken) {
+TEST_F(PlatformPng, HugeHeaderIsRefusedBeforeItsPixelsAreTaken) {
     WriteBytes("huge.png", SIGNATURE + Chunk("IHDR", HeaderData(100000, 100000)) + Chunk("IEND", ""));
     EXPECT_EQ(ReadPngPixmap("huge.png"), nullptr);
     EXPECT_EQ(ReadPngPixmap("huge.png", 1 << 20), nullptr);
 }
 
-TEST_F(Png, SidesAboveTheLimitAreRefused) {
+TEST_F(PlatformPng, SidesAboveTheLimitAreRefused) {
     auto tall = TPixmap::Create(3, 9, TPixmap::FORMAT_RGBA8888, 4);
     ASSERT_EQ(WritePngPixmap(tall.get(), "tall.png", 5), 1);
     EXPECT_EQ(ReadPngPixmap("tall.png", 8), nullptr);
@@ -284,7 +284,7 @@ TEST_F(Png, SidesAboveTheLimitAreRefused) {
     EXPECT_NE(ReadPngPixmap("wide.png", 4097), nullptr);
 }
 
-TEST_F(Png, FailedWritesReturnZeroAndLeaveThePreviousFileWhole) {
+TEST_F(PlatformPng, FailedWritesReturnZeroAndLeaveThePreviousFileWhole) {
     auto old = NoisePixmap(8, 8);
     ASSERT_EQ(WritePngPixmap(old.get(), "tunes/Keep.png", 5), 1);
     const std::string before = ReadBytes("tunes/Keep.png");
@@ -305,7 +305,7 @@ TEST_F(Png, FailedWritesReturnZeroAndLeaveThePreviousFileWhole) {
         EXPECT_EQ(entry.path().string().find(".tmp-"), std::string::npos) << entry.path();
 }
 
-TEST_F(Png, WriteIntoAReadOnlyFolderFailsAndKeepsTheFile) {
+TEST_F(PlatformPng, WriteIntoAReadOnlyFolderFailsAndKeepsTheFile) {
     if (geteuid() == 0) GTEST_SKIP() << "the superuser writes into read-only folders";
     auto old = NoisePixmap(8, 8);
     ASSERT_EQ(WritePngPixmap(old.get(), "tunes/Keep.png", 5), 1);
@@ -317,7 +317,7 @@ TEST_F(Png, WriteIntoAReadOnlyFolderFailsAndKeepsTheFile) {
     EXPECT_EQ(ReadBytes("tunes/Keep.png"), before);
 }
 
-TEST_F(Png, ReplacingAFileWritesTheNewPicture) {
+TEST_F(PlatformPng, ReplacingAFileWritesTheNewPicture) {
     auto first = NoisePixmap(8, 8);
     auto second = TPixmap::Create(2, 3, TPixmap::FORMAT_RGBA8888, 4);
     for (int y = 0; y < 3; ++y)

@@ -7,7 +7,7 @@
 
 namespace {
 
-class Generator : public FreshProgram {};
+class PlatformGenerator : public FreshProgram {};
 
 // The minimal standard step with multiplier 48271, in 64-bit arithmetic as a second opinion.
 int64_t Step(int64_t state) { return state * 48271 % 2147483647; }
@@ -19,14 +19,14 @@ double ExpectedDouble(int64_t& state) {
            536870912.0;
 }
 
-TEST_F(Generator, StartsAt4660WithTheKnownSequence) {
+TEST_F(PlatformGenerator, StartsAt4660WithTheKnownSequence) {
     const struct {
         int low, high, expected;
     } draws[] = {{1, 4, 2}, {1, 4, 1}, {1, 3, 3}, {1, 3, 1}, {1, 4, 3}, {-3, 3, -2}};
     for (const auto& draw : draws) EXPECT_EQ(RandomInt(draw.low, draw.high), draw.expected);
 }
 
-TEST_F(Generator, RealsFollowTheTwoStepFormula) {
+TEST_F(PlatformGenerator, RealsFollowTheTwoStepFormula) {
     int64_t state = 4660;
     for (int i = 0; i < 1000; ++i) {
         const double x = RandomDouble();
@@ -36,14 +36,14 @@ TEST_F(Generator, RealsFollowTheTwoStepFormula) {
     }
 }
 
-TEST_F(Generator, HeadlessResetReturnsToTheStartState) {
+TEST_F(PlatformGenerator, HeadlessResetReturnsToTheStartState) {
     const double first = RandomDouble();
     RandomDouble();
     HeadlessReset();
     EXPECT_EQ(RandomDouble(), first);
 }
 
-TEST_F(Generator, SeedsZeroAndTheModulusBecome4660) {
+TEST_F(PlatformGenerator, SeedsZeroAndTheModulusBecome4660) {
     HeadlessReset();
     const double fromStart = RandomDouble();
     for (int seed : {0, 0x7FFFFFFF, static_cast<int>(0x80000000u), -1}) {
@@ -52,7 +52,7 @@ TEST_F(Generator, SeedsZeroAndTheModulusBecome4660) {
     }
 }
 
-TEST_F(Generator, NegativeSeedsKeepTheirLow31Bits) {
+TEST_F(PlatformGenerator, NegativeSeedsKeepTheirLow31Bits) {
     SeedRandom(-2);  // 0xFFFFFFFE keeps 0x7FFFFFFE
     const double masked = RandomDouble();
     SeedRandom(0x7FFFFFFE);
@@ -63,7 +63,7 @@ TEST_F(Generator, NegativeSeedsKeepTheirLow31Bits) {
     EXPECT_EQ(RandomDouble(), high);
 }
 
-TEST_F(Generator, SeedingReplaysTheSameDraws) {
+TEST_F(PlatformGenerator, SeedingReplaysTheSameDraws) {
     SeedRandom(987654321);
     int first[20];
     for (int& value : first) value = RandomInt(0, 63);
@@ -71,7 +71,7 @@ TEST_F(Generator, SeedingReplaysTheSameDraws) {
     for (int value : first) EXPECT_EQ(RandomInt(0, 63), value);
 }
 
-TEST_F(Generator, IntegersCoverTheClosedRangeInEitherOrder) {
+TEST_F(PlatformGenerator, IntegersCoverTheClosedRangeInEitherOrder) {
     int64_t state = 12345;
     SeedRandom(12345);
     for (int i = 0; i < 500; ++i) {
@@ -86,7 +86,7 @@ TEST_F(Generator, IntegersCoverTheClosedRangeInEitherOrder) {
     }
 }
 
-TEST_F(Generator, EqualBoundsGiveThatValueAndStillStep) {
+TEST_F(PlatformGenerator, EqualBoundsGiveThatValueAndStillStep) {
     EXPECT_EQ(RandomInt(7, 7), 7);
     HeadlessReset();
     RandomInt(7, 7);

@@ -8,7 +8,7 @@
 
 namespace {
 
-class Strings : public FreshProgram {};
+class PlatformStrings : public FreshProgram {};
 
 struct MidCase {
     const char* text;
@@ -16,7 +16,7 @@ struct MidCase {
     const char* expected;
 };
 
-TEST_F(Strings, MidStringCountsFromOneAndTakesTheRestForNegativeCounts) {
+TEST_F(PlatformStrings, MidStringCountsFromOneAndTakesTheRestForNegativeCounts) {
     const MidCase cases[] = {
         {"abcdef", 1, 3, "abc"}, {"abcdef", 2, 3, "bcd"},   {"abcdef", 4, -1, "def"}, {"abcdef", 1, -5, "abcdef"},
         {"abcdef", 6, 1, "f"},   {"abcdef", 7, 1, ""},      {"abcdef", 3, 0, ""},     {"abcdef", 5, 10, "ef"},
@@ -34,7 +34,7 @@ struct FindCase {
     int expected;
 };
 
-TEST_F(Strings, FindStringGivesOneBasedPositionsOrZero) {
+TEST_F(PlatformStrings, FindStringGivesOneBasedPositionsOrZero) {
     const FindCase cases[] = {
         {"KEY=value", "=", 1, 4}, {"a=b=c", "=", 3, 4},  {"a=b=c", "=", 4, 4},  {"a=b=c", "=", 5, 0},
         {"a=b=c", "=", 0, 2},     {"a=b=c", "=", -7, 2}, {"abc", "x", 1, 0},    {"abc", "abc", 1, 1},
@@ -53,7 +53,7 @@ struct EndCase {
     const char* right;
 };
 
-TEST_F(Strings, LeftAndRightStringClampTheirCounts) {
+TEST_F(PlatformStrings, LeftAndRightStringClampTheirCounts) {
     const EndCase cases[] = {
         {"abcdef", 2, "ab", "ef"}, {"abcdef", 0, "", ""}, {"abcdef", -3, "", ""},
         {"abcdef", 6, "abcdef", "abcdef"}, {"abcdef", 99, "abcdef", "abcdef"}, {"", 2, "", ""},
@@ -65,7 +65,7 @@ TEST_F(Strings, LeftAndRightStringClampTheirCounts) {
     EXPECT_EQ(RightString("        12", 8), "      12");
 }
 
-TEST_F(Strings, TrimDropsControlCodesAndSpacesOnlyAtTheEnds) {
+TEST_F(PlatformStrings, TrimDropsControlCodesAndSpacesOnlyAtTheEnds) {
     EXPECT_EQ(TrimString("  a b \t\r\n"), "a b");
     EXPECT_EQ(TrimString(std::string("\0\x01 x\x1F \x20", 7)), "x");
     EXPECT_EQ(TrimString(" \t "), "");
@@ -74,7 +74,7 @@ TEST_F(Strings, TrimDropsControlCodesAndSpacesOnlyAtTheEnds) {
     EXPECT_EQ(TrimString("\xA0x\xFF "), "\xA0x\xFF");
 }
 
-TEST_F(Strings, CaseChangesTouchOnlyAsciiLetters) {
+TEST_F(PlatformStrings, CaseChangesTouchOnlyAsciiLetters) {
     EXPECT_EQ(UpperCase("Graphics engine=gl 1.5 \xE9"), "GRAPHICS ENGINE=GL 1.5 \xE9");
     EXPECT_EQ(LowerCase("DEBUG=On @[`{ \xC9"), "debug=on @[`{ \xC9");
 }
@@ -86,7 +86,7 @@ struct ReplaceCase {
     const char* expected;
 };
 
-TEST_F(Strings, ReplaceAllWorksLeftToRightWithoutOverlaps) {
+TEST_F(PlatformStrings, ReplaceAllWorksLeftToRightWithoutOverlaps) {
     const ReplaceCase cases[] = {
         {"a-b-c", "-", "+", "a+b+c"}, {"aaaa", "aa", "b", "bb"}, {"aaa", "aa", "b", "ba"},
         {"abc", "", "x", "abc"},      {"abc", "b", "", "ac"},    {"abab", "ab", "abab", "abababab"},
@@ -101,7 +101,7 @@ struct NumberCase {
     int expected;
 };
 
-TEST_F(Strings, StringToIntReadsSignAndDigitsAndSaturates) {
+TEST_F(PlatformStrings, StringToIntReadsSignAndDigitsAndSaturates) {
     const NumberCase cases[] = {
         {"42", 42},   {"-17", -17},  {"+5", 5},   {"12abc", 12},  {"abc", 0},    {"", 0},
         {"-", 0},     {"  7", 7},    {"3 4", 3},  {"--3", 0},     {"007", 7},    {"2147483647", INT_MAX},
@@ -111,7 +111,7 @@ TEST_F(Strings, StringToIntReadsSignAndDigitsAndSaturates) {
     for (const NumberCase& c : cases) EXPECT_EQ(StringToInt(c.text), c.expected) << c.text;
 }
 
-TEST_F(Strings, IntToStringWritesDecimal) {
+TEST_F(PlatformStrings, IntToStringWritesDecimal) {
     EXPECT_EQ(IntToString(0), "0");
     EXPECT_EQ(IntToString(-45), "-45");
     EXPECT_EQ(IntToString(INT_MIN), "-2147483648");
