@@ -1,0 +1,27 @@
+// Reading the debug log back in the engine's tests: open it with StartLog, run the code, then
+// LoggedMessages closes it and gives each line's message without its time stamp.
+#pragma once
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/state.h"
+#include "platform/platform.h"
+
+inline void StartLog() { DebugFile = OpenWriteStream("debug.txt"); }
+
+inline std::vector<std::string> LoggedMessages() {
+    if (DebugFile) TIO::Close(DebugFile.get());
+    DebugFile.reset();
+    std::vector<std::string> messages;
+    std::shared_ptr<TStream> log = OpenReadStream("debug.txt");
+    if (!log) return messages;
+    const std::string separator = " :> ";
+    while (!TIO::Eof(log.get())) {
+        const std::string line = TStream::ReadLine(log.get());
+        const size_t at = line.find(separator);
+        messages.push_back(at == std::string::npos ? line : line.substr(at + separator.size()));
+    }
+    return messages;
+}
