@@ -119,12 +119,18 @@ void SaveCurrentSong() {
     SaveUnderTuneName();
 }
 
+// The song path adds ".png" in lower case, so on a case-sensitive file system only that
+// extension may be cut; "Song.PNG" keeps its extension and so still names the chosen file.
+std::string SongNameOfFile(const std::string& name) {
+    return RightString(name, EXTENSION_LENGTH) == LowerCase(PNG_EXTENSION) ? WithoutExtension(name) : name;
+}
+
 // A file that did not load leaves the old name, so a later Save cannot write the unchanged
 // song over the file that would not load.
 void LoadChosenSong() {
     const std::string name = AskForFile("Load : ", OPEN_TITLE, OPEN_DIALOG);
     if (HasPngExtension(name)) {
-        const std::string song = WithoutExtension(name);
+        const std::string song = SongNameOfFile(name);
         LoadSong(song);
         if (SongLoadSucceeded()) TuneName = song;
     }
