@@ -312,7 +312,8 @@ bool CanvasFrameChanged() {
     const RecordedFrame& shown = TheCanvas.shown;
     if (!TheCanvas.anyShown) return true;
     if (now.commands.size() != shown.commands.size() || now.texts != shown.texts) return true;
-    return std::memcmp(now.commands.data(), shown.commands.data(), now.commands.size() * sizeof(DrawCommand)) != 0;
+    return !now.commands.empty() &&
+           std::memcmp(now.commands.data(), shown.commands.data(), now.commands.size() * sizeof(DrawCommand)) != 0;
 }
 
 void CanvasRasterize(uint32_t* pixels, int pitchWords) {

@@ -1,4 +1,5 @@
 // The image strip: a picture cut into equal cells, of which a run is kept as the frames.
+#include <algorithm>
 #include <string>
 
 #include "platform/platform.h"
@@ -19,7 +20,8 @@ void MaskBlack(TPixmap& pixmap) {
 
 }  // namespace
 
-// The chosen frames are copied side by side into a strip of one row.
+// The chosen frames are copied into a strip of their own, as many to a row as in the picture, so
+// that frame 0 of the image is its first chosen cell.
 std::shared_ptr<TImage> TImage::LoadAnim(const std::string& path, int cellWidth, int cellHeight, int firstFrame,
                                          int frameCount, int flags) {
     if (cellWidth <= 0 || cellHeight <= 0 || firstFrame < 0 || frameCount <= 0) return nullptr;
@@ -29,16 +31,17 @@ std::shared_ptr<TImage> TImage::LoadAnim(const std::string& path, int cellWidth,
     const int perRow = source.width / cellWidth;
     const long long cells = static_cast<long long>(perRow) * (source.height / cellHeight);
     if (static_cast<long long>(firstFrame) + frameCount > cells) return nullptr;
-    if (static_cast<long long>(frameCount) * cellWidth > LARGEST_IMAGE_SIDE * 8LL) return nullptr;
 
-    auto strip = TPixmap::Create(frameCount * cellWidth, cellHeight, TPixmap::FORMAT_RGBA8888, 4);
+    const int stripRows = (frameCount + perRow - 1) / perRow;
+    auto strip = TPixmap::Create(perRow * cellWidth, stripRows * cellHeight, TPixmap::FORMAT_RGBA8888, 4);
     if (!strip) return nullptr;
     for (int frame = 0; frame < frameCount; ++frame) {
         const int cell = firstFrame + frame;
         const int fromX = (cell % perRow) * cellWidth, fromY = (cell / perRow) * cellHeight;
+        const int toX = (frame % perRow) * cellWidth, toY = (frame / perRow) * cellHeight;
         for (int y = 0; y < cellHeight; ++y) {
             const uint32_t* from = source.pixels.data() + static_cast<size_t>(fromY + y) * source.width + fromX;
-            uint32_t* to = strip->pixels.data() + static_cast<size_t>(y) * strip->width + frame * cellWidth;
+            uint32_t* to = strip->pixels.data() + static_cast<size_t>(toY + y) * strip->width + toX;
             std::copy(from, from + cellWidth, to);
         }
     }
