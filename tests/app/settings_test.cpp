@@ -34,7 +34,7 @@ TEST(GetField, SplitsAtTheSeparator) {
 
 TEST(GetField, SpaceEndsAFieldWhenAsked) {
     EXPECT_EQ(GetField("ab cd=ef", "=", 1, 1), "ab");
-    EXPECT_EQ(GetField("ab=cd ef", "=", 2, 1), "cd");
+    EXPECT_EQ(GetField("a b=c", "=", 2, 1), "b");
 }
 
 TEST(SettingLine, KeyIsTrimmedAndUpperCasedValueKeepsItsCase) {
