@@ -242,8 +242,9 @@ inline DemoSongResult WriteDemoSongIfMissing(const std::filesystem::path& progra
     if (error) return DemoSongResult::Failed;
 
     DemoSongResult result = DemoSongResult::Failed;
-    const fs::path song = SongPath(DEMO_SONG_NAME);
-    if (fs::exists(fs::symlink_status(song, error))) {
+    // A song that cannot even be looked at counts as there: it is not to be replaced either.
+    const fs::file_status status = fs::symlink_status(SongPath(DEMO_SONG_NAME), error);
+    if (fs::exists(status) || status.type() == fs::file_type::none) {
         result = DemoSongResult::Kept;
     } else if (ComposeDemoSong().empty() && SaveSong(DEMO_SONG_NAME)) {
         result = DemoSongResult::Written;
