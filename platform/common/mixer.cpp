@@ -60,6 +60,21 @@ int64_t CopyFrameCount(int64_t frames, int k) {
     return SamplePadBefore + ((frames - 1) >> k) + 1 + SamplePadAfter;
 }
 
+// Four sums side by side, so the filter runs at the speed of the hardware rather than of one
+// chain of additions.
+float Dot(const float* a, const float* b, size_t count) {
+    float s0 = 0.0f, s1 = 0.0f, s2 = 0.0f, s3 = 0.0f;
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        s0 += a[i] * b[i];
+        s1 += a[i + 1] * b[i + 1];
+        s2 += a[i + 2] * b[i + 2];
+        s3 += a[i + 3] * b[i + 3];
+    }
+    for (; i < count; ++i) s0 += a[i] * b[i];
+    return (s0 + s1) + (s2 + s3);
+}
+
 std::vector<float> MakeCopy(const std::vector<float>& frames, int channels, int64_t count,
                             bool looping, int k) {
     const int64_t total = CopyFrameCount(count, k);
@@ -82,9 +97,7 @@ std::vector<float> MakeCopy(const std::vector<float>& frames, int channels, int6
             line[size_t(i - first)] = FrameAt(frames, channels, c, count, looping, i);
         for (int64_t j = 0; j < total; ++j) {
             const float* x = line.data() + ((j - SamplePadBefore) * factor - half - first);
-            float sum = 0.0f;
-            for (size_t t = 0; t < taps.size(); ++t) sum += taps[t] * x[t];
-            copy[size_t(j * channels + c)] = sum;
+            copy[size_t(j * channels + c)] = Dot(taps.data(), x, taps.size());
         }
     }
     return copy;
