@@ -1,6 +1,6 @@
 // Turns a gzip PSF1 console font into the C++ header of the program's built-in 8 x 16 font.
 // Glyphs are placed by their unicode table so that cell n shows character n: ASCII for 32..126
-// and Latin-1 for 160..255 where the font has the character; other cells stay blank.
+// and Latin-1 for 128..255 where the font has the character; other cells stay blank.
 #include <zlib.h>
 
 #include <array>
@@ -30,7 +30,7 @@ std::vector<unsigned char> ReadGzipFile(const char* path) {
 }
 
 // Cells that only a character of the printable ASCII or Latin-1 ranges may fill.
-bool IsWantedCode(uint32_t code) { return (code >= 32 && code <= 126) || (code >= 160 && code <= 255); }
+bool IsWantedCode(uint32_t code) { return (code >= 32 && code <= 126) || (code >= 128 && code <= 255); }
 
 }  // namespace
 
