@@ -11,7 +11,7 @@
 
 #include "file_filter.h"
 #include "platform/platform.h"
-#include "sdl_window.h"
+#include "sdl_platform.h"
 
 namespace {
 

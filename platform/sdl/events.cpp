@@ -7,41 +7,31 @@
 #include "key_table.h"
 #include "platform/common/input_state.h"
 #include "platform/platform.h"
-#include "sdl_window.h"
+#include "sdl_platform.h"
 
 namespace {
 
-// A key pressed and released within one pump stays held until the next pump, so the frame
-// that counts the press also sees it held: a quick Alt+F4 or Ctrl+S tap works like a slow one.
-struct KeyTaps {
-    std::bitset<KEY_CODE_COUNT> pressedThisPump;
-    std::bitset<KEY_CODE_COUNT> releaseHeldBack;
-};
-
-KeyTaps Taps;
+// A release takes effect at the next pump, so the frame that sees a release still reads the key
+// as held. Keys of a combination tapped faster than a frame (Alt+F4, Ctrl+S) then read as held
+// together in the frame that counts the last press.
+std::bitset<KEY_CODE_COUNT> ReleaseHeldBack;
 
 void ReleaseHeldBackKeys() {
     for (int key = 0; key < KEY_CODE_COUNT; ++key)
-        if (Taps.releaseHeldBack[key]) InputKeyReleased(key);
-    Taps.releaseHeldBack.reset();
-    Taps.pressedThisPump.reset();
+        if (ReleaseHeldBack[key]) InputKeyReleased(key);
+    ReleaseHeldBack.reset();
 }
 
 void KeyWentDown(int key) {
-    // Down, up and down again within one pump: the first release must land for the second
-    // press to count.
-    if (Taps.releaseHeldBack[key]) {
-        Taps.releaseHeldBack[key] = false;
+    // Down, up and down again within one pump: the release must land for the second press to count.
+    if (ReleaseHeldBack[key]) {
+        ReleaseHeldBack[key] = false;
         InputKeyReleased(key);
     }
     InputKeyPressed(key);
-    Taps.pressedThisPump[key] = true;
 }
 
-void KeyWentUp(int key) {
-    if (Taps.pressedThisPump[key]) Taps.releaseHeldBack[key] = true;
-    else InputKeyReleased(key);
-}
+void KeyWentUp(int key) { ReleaseHeldBack[key] = true; }
 
 int KeyOf(const SDL_KeyboardEvent& event) { return VirtualKeyOfScancode(event.keysym.scancode); }
 

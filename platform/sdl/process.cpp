@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "sdl_window.h"
+#include "sdl_platform.h"
 
 namespace {
 

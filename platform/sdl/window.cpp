@@ -13,7 +13,7 @@
 #include "platform/common/canvas.h"
 #include "platform/common/window_state.h"
 #include "platform/platform.h"
-#include "sdl_window.h"
+#include "sdl_platform.h"
 
 namespace {
 

@@ -1,0 +1,229 @@
+# Helpers for the end-to-end runs of the real program under Xvfb. An e2e script sources this
+# file and calls `e2e_init PROGRAM_DIR` first (PROGRAM_DIR: the built program folder, the
+# script's $1). Everything started from here is ended when the script exits, however it exits.
+#
+#   e2e_init DIR            tools, a private X server, HOME and runtime folders, the xclose tool
+#   e2e_fresh_copy          E2E_PROGRAM := a new copy of the program folder
+#   e2e_start [ARGS]        starts E2E_PROGRAM's program; E2E_PID, E2E_WINDOW (its window id)
+#   e2e_wait_window NAME    E2E_FOUND := id of the visible window whose title is exactly NAME
+#   e2e_key KEY...          xdotool key names ("Escape", "ctrl+s", ...), typed as a user types:
+#                           into the window that has the keyboard focus (a dialog while one is
+#                           open), so the runs also prove where the focus is
+#   e2e_key_to WINDOW KEY...  the same, sent to that window whatever has the focus
+#   e2e_hold KEYS SECONDS   holds a key combination down for that long, then lets go
+#   e2e_type TEXT           types text into the focused window (a dialog's entry)
+#   e2e_move X Y / e2e_click X Y [BUTTON]   pointer in window pixels; 1 left, 3 right
+#   e2e_screenshot FILE     the program window as a PNG
+#   e2e_pixel FILE X Y      prints the pixel as RRGGBB (upper-case hex)
+#   e2e_size FILE           prints WIDTHxHEIGHT of a picture
+#   e2e_request_close       asks the window to close, as a close box does
+#   e2e_wait_exit [SECS]    waits for the program; E2E_EXIT := its exit code (killed: 124)
+#   e2e_check COND MESSAGE  fails the script with MESSAGE unless the test command COND holds
+#   e2e_fail MESSAGE        fails the script
+#
+# Sound: SDL_AUDIODRIVER is dummy unless the script sets it before e2e_init, e.g.
+# SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_TMP/audio.raw" to listen to what was played.
+
+E2E_SUPPORT_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+E2E_TOOLS=(Xvfb xdotool import cc)
+E2E_WINDOW_TIMEOUT=${E2E_WINDOW_TIMEOUT:-15}  # seconds for a window to appear
+E2E_EXIT_TIMEOUT=${E2E_EXIT_TIMEOUT:-10}      # seconds for the program to end when asked
+E2E_PROGRAM_LIMIT=${E2E_PROGRAM_LIMIT:-120}   # a run never outlives this, whatever happens
+E2E_KEY_DELAY_MS=30
+E2E_POLL_SECONDS=0.05
+E2E_PID=""
+E2E_WINDOW=""
+E2E_XVFB_PID=""
+E2E_RUNS=0
+
+e2e_fail() {
+    echo "FAIL: $*" >&2
+    if [ -n "${E2E_LOG:-}" ] && [ -s "$E2E_LOG" ]; then
+        echo "--- program output ($E2E_LOG) ---" >&2
+        tail -n 40 "$E2E_LOG" >&2
+    fi
+    exit 1
+}
+
+e2e_check() {
+    local condition=$1
+    shift
+    eval "$condition" || e2e_fail "$*"
+}
+
+e2e_cleanup() {
+    if [ -n "$E2E_PID" ] && kill -0 "$E2E_PID" 2>/dev/null; then
+        kill "$E2E_PID" 2>/dev/null
+        wait "$E2E_PID" 2>/dev/null
+    fi
+    if [ -n "$E2E_XVFB_PID" ] && kill -0 "$E2E_XVFB_PID" 2>/dev/null; then
+        kill "$E2E_XVFB_PID" 2>/dev/null
+        wait "$E2E_XVFB_PID" 2>/dev/null
+    fi
+    if [ -n "${E2E_TMP:-}" ] && [ -d "$E2E_TMP" ]; then rm -rf "$E2E_TMP"; fi
+}
+
+# ImageMagick's own convert, not any stand-in earlier on the PATH.
+e2e_convert() {
+    if [ -x /usr/bin/convert ]; then /usr/bin/convert "$@"; else convert "$@"; fi
+}
+
+e2e_start_xvfb() {
+    local display_file="$E2E_TMP/display"
+    : >"$display_file"
+    timeout -k 5 "$E2E_PROGRAM_LIMIT" Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset \
+        3>"$display_file" >"$E2E_TMP/xvfb.log" 2>&1 &
+    E2E_XVFB_PID=$!
+    local deadline=$((SECONDS + 10))
+    while ! grep -q '^[0-9][0-9]*$' "$display_file" 2>/dev/null; do
+        kill -0 "$E2E_XVFB_PID" 2>/dev/null || e2e_fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
+        [ $SECONDS -lt $deadline ] || e2e_fail "Xvfb gave no display number in time"
+        sleep "$E2E_POLL_SECONDS"
+    done
+    export DISPLAY=":$(head -n 1 "$display_file")"
+}
+
+# A run of its own: no settings, caches or desktop services of the machine leak in.
+e2e_private_environment() {
+    export HOME="$E2E_TMP/home"
+    export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
+    export XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache" XDG_DATA_HOME="$HOME/.local/share"
+    mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+    chmod 700 "$XDG_RUNTIME_DIR"
+    export GSETTINGS_BACKEND=memory
+    export GIO_USE_VFS=local
+    export NO_AT_BRIDGE=1
+    # A bus that is not there fails at once; without an address GLib might start one that outlives the run.
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$E2E_TMP/no-session-bus"
+    export GDK_BACKEND=x11
+    export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-x11}
+    export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+    unset WAYLAND_DISPLAY
+}
+
+e2e_init() {
+    E2E_SOURCE_PROGRAM=${1:?e2e_init needs the program folder}
+    local tool
+    for tool in "${E2E_TOOLS[@]}"; do
+        if ! command -v "$tool" >/dev/null 2>&1; then
+            echo "SKIP: $tool is not installed (scripts/deps installs it)"
+            exit 0
+        fi
+    done
+    [ -x "$E2E_SOURCE_PROGRAM/ostinade" ] || e2e_fail "no program at $E2E_SOURCE_PROGRAM/ostinade"
+    E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/ostinade-e2e.XXXXXX")
+    trap e2e_cleanup EXIT
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+    e2e_private_environment
+    e2e_start_xvfb
+    E2E_XCLOSE="$E2E_TMP/xclose"
+    cc -O1 -o "$E2E_XCLOSE" "$E2E_SUPPORT_DIR/xclose.c" -lX11 || e2e_fail "cannot build xclose"
+}
+
+e2e_fresh_copy() {
+    E2E_RUNS=$((E2E_RUNS + 1))
+    E2E_PROGRAM="$E2E_TMP/program-$E2E_RUNS"
+    cp -r "$E2E_SOURCE_PROGRAM" "$E2E_PROGRAM"
+}
+
+e2e_find_window() {
+    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1
+}
+
+e2e_wait_window() {
+    local name=$1 timeout=${2:-$E2E_WINDOW_TIMEOUT}
+    local deadline=$((SECONDS + timeout))
+    E2E_FOUND=""
+    while [ -z "$E2E_FOUND" ]; do
+        E2E_FOUND=$(e2e_find_window "$name")
+        [ -n "$E2E_FOUND" ] && break
+        if [ -n "$E2E_PID" ] && ! kill -0 "$E2E_PID" 2>/dev/null; then
+            wait "$E2E_PID"
+            local code=$?
+            E2E_PID=""
+            e2e_fail "the program ended (exit code $code) before a window named '$name' appeared"
+        fi
+        [ $SECONDS -lt $deadline ] || e2e_fail "no window named '$name' within $timeout s"
+        sleep "$E2E_POLL_SECONDS"
+    done
+}
+
+e2e_start() {
+    [ -n "${E2E_PROGRAM:-}" ] || e2e_fresh_copy
+    E2E_LOG="$E2E_TMP/program-$E2E_RUNS.log"
+    timeout -k 5 "$E2E_PROGRAM_LIMIT" "$E2E_PROGRAM/ostinade" "$@" >"$E2E_LOG" 2>&1 &
+    E2E_PID=$!
+    e2e_wait_window Ostinade
+    E2E_WINDOW=$E2E_FOUND
+    # Keys go where the pointer is when no window manager hands out the focus.
+    xdotool mousemove --window "$E2E_WINDOW" 400 300
+    xdotool windowfocus --sync "$E2E_WINDOW" 2>/dev/null || true
+}
+
+# Through the X server's test extension, like a keyboard: no window is named, so a window that
+# closes in the middle of a combination (Alt+F4) leaves no key stuck down.
+e2e_key() {
+    xdotool key --delay "$E2E_KEY_DELAY_MS" "$@"
+}
+
+e2e_key_to() {
+    local window=$1
+    shift
+    xdotool key --window "$window" --delay "$E2E_KEY_DELAY_MS" "$@"
+}
+
+e2e_hold() {
+    local keys=$1 seconds=$2
+    xdotool keydown "$keys"
+    sleep "$seconds"
+    xdotool keyup "$keys"
+}
+
+e2e_type() {
+    xdotool type --delay "$E2E_KEY_DELAY_MS" "$1"
+}
+
+e2e_move() {
+    xdotool mousemove --window "$E2E_WINDOW" "$1" "$2"
+}
+
+e2e_click() {
+    xdotool mousemove --window "$E2E_WINDOW" "$1" "$2" click "${3:-1}"
+}
+
+e2e_screenshot() {
+    import -window "${2:-$E2E_WINDOW}" "$1" || e2e_fail "no screenshot of window ${2:-$E2E_WINDOW}"
+}
+
+e2e_pixel() {
+    e2e_convert "$1" -crop "1x1+$2+$3" +repage -depth 8 txt:- | grep -o '#[0-9A-Fa-f]\{6\}' | head -n 1 |
+        tr -d '#' | tr 'a-f' 'A-F'
+}
+
+e2e_size() {
+    e2e_convert "$1" -format '%wx%h' info:
+}
+
+e2e_request_close() {
+    "$E2E_XCLOSE" "${1:-$E2E_WINDOW}" || e2e_fail "the close request could not be sent"
+}
+
+e2e_wait_exit() {
+    local timeout=${1:-$E2E_EXIT_TIMEOUT}
+    local deadline=$((SECONDS + timeout))
+    while kill -0 "$E2E_PID" 2>/dev/null; do
+        if [ $SECONDS -ge $deadline ]; then
+            kill "$E2E_PID" 2>/dev/null
+            wait "$E2E_PID" 2>/dev/null
+            E2E_EXIT=124
+            E2E_PID=""
+            return 1
+        fi
+        sleep "$E2E_POLL_SECONDS"
+    done
+    wait "$E2E_PID"
+    E2E_EXIT=$?
+    E2E_PID=""
+    return 0
+}
