@@ -3,6 +3,8 @@
 // cannot be played gives no sound at all.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "audio_helpers.h"
 #include "platform/common/mixer.h"
 #include "support/fresh_program.h"
@@ -89,6 +91,8 @@ TEST_F(WavLoad, UnplayableFilesGiveNoSound) {
         EXPECT_EQ(TSound::Load(path, TSound::FLAG_ONCE), nullptr);
         EXPECT_EQ(TSound::Load(path, TSound::FLAG_LOOP), nullptr);
     }
+    std::filesystem::create_directories("inst/folder.wav");
+    EXPECT_EQ(TSound::Load("inst/folder.wav", TSound::FLAG_ONCE), nullptr);
 }
 
 // A sound whose data chunk ends in half a frame keeps the whole frames before it.
