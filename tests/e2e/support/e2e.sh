@@ -16,6 +16,9 @@
 #   e2e_screenshot FILE     the program window as a PNG
 #   e2e_pixel FILE X Y      prints the pixel as RRGGBB (upper-case hex)
 #   e2e_size FILE           prints WIDTHxHEIGHT of a picture
+#   e2e_window_pixel X Y    prints the window's pixel as RRGGBB, read from the X server (fast)
+#   e2e_wait_pixel X Y RRGGBB [SECS]  waits until the window shows that colour there
+#   e2e_same_pixels A B     true when two pictures hold the same pixels (metadata aside)
 #   e2e_request_close       asks the window to close, as a close box does
 #   e2e_wait_exit [SECS]    waits for the program; E2E_EXIT := its exit code (killed: 124)
 #   e2e_check COND MESSAGE  fails the script with MESSAGE unless the test command COND holds
@@ -118,7 +121,9 @@ e2e_init() {
     e2e_private_environment
     e2e_start_xvfb
     E2E_XCLOSE="$E2E_TMP/xclose"
+    E2E_XPIXEL="$E2E_TMP/xpixel"
     cc -O1 -o "$E2E_XCLOSE" "$E2E_SUPPORT_DIR/xclose.c" -lX11 || e2e_fail "cannot build xclose"
+    cc -O1 -o "$E2E_XPIXEL" "$E2E_SUPPORT_DIR/xpixel.c" -lX11 || e2e_fail "cannot build xpixel"
 }
 
 e2e_fresh_copy() {
@@ -203,6 +208,25 @@ e2e_pixel() {
 
 e2e_size() {
     e2e_convert "$1" -format '%wx%h' info:
+}
+
+e2e_window_pixel() {
+    "$E2E_XPIXEL" "$E2E_WINDOW" "$1" "$2"
+}
+
+e2e_wait_pixel() {
+    local x=$1 y=$2 want=$3 timeout=${4:-$E2E_WINDOW_TIMEOUT} got=""
+    local deadline=$((SECONDS + timeout))
+    while :; do
+        got=$(e2e_window_pixel "$x" "$y")
+        [ "$got" = "$want" ] && return 0
+        [ $SECONDS -lt $deadline ] || e2e_fail "pixel ($x, $y) is '$got', not $want, after $timeout s"
+        sleep "$E2E_POLL_SECONDS"
+    done
+}
+
+e2e_same_pixels() {
+    [ "$(e2e_convert "$1" -depth 8 rgb:- | md5sum)" = "$(e2e_convert "$2" -depth 8 rgb:- | md5sum)" ]
 }
 
 e2e_request_close() {

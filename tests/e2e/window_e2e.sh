@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The program window under a bare X server: its title, size and place, the same picture through
+# every back end, and the three ways to quit (Esc, Alt+F4, the close request), each with exit
+# code 0. Usage: window_e2e.sh PROGRAM_DIR [BUILD_DIR]
+set -u
+source "$(dirname "$0")/support/e2e.sh" || exit 1
+e2e_init "$1"
+
+readonly PANEL_X=780 PANEL_Y=110 PANEL_COLOUR=000078  # the control panel's background
+readonly SCREEN_W=1024 SCREEN_H=768 WINDOW_W=800 WINDOW_H=600
+
+start_fresh() {
+    e2e_fresh_copy
+    if [ $# -gt 0 ]; then printf '%s\r\n' "$@" >"$E2E_PROGRAM/Ostinade.ini"; fi
+    e2e_start
+    e2e_wait_pixel "$PANEL_X" "$PANEL_Y" "$PANEL_COLOUR"
+}
+
+expect_clean_exit() {
+    e2e_wait_exit || e2e_fail "$1: the program did not end"
+    e2e_check '[ "$E2E_EXIT" -eq 0 ]' "$1: exit code $E2E_EXIT, not 0"
+}
+
+# --- the window, quit with Esc
+start_fresh
+e2e_check '[ "$(xdotool getwindowname "$E2E_WINDOW")" = Ostinade ]' "the window is not named Ostinade"
+geometry=$(xdotool getwindowgeometry "$E2E_WINDOW")
+e2e_check 'grep -q "Geometry: ${WINDOW_W}x${WINDOW_H}" <<<"$geometry"' "the window is not 800 x 600: $geometry"
+centre="Position: $(((SCREEN_W - WINDOW_W) / 2)),$(((SCREEN_H - WINDOW_H) / 2))"
+e2e_check 'grep -q "$centre" <<<"$geometry"' "the window is not centred: $geometry"
+default_shot="$E2E_TMP/direct3d9.png"
+e2e_screenshot "$default_shot"
+e2e_check '[ "$(e2e_size "$default_shot")" = ${WINDOW_W}x${WINDOW_H} ]' "the screenshot is $(e2e_size "$default_shot")"
+e2e_key Escape
+expect_clean_exit "Esc"
+
+# --- Alt+F4
+start_fresh
+e2e_key alt+F4
+expect_clean_exit "Alt+F4"
+
+# --- the close request of a window manager's close box
+start_fresh
+e2e_request_close
+expect_clean_exit "close request"
+
+# --- the other back ends, chosen by the settings below an opened debug log
+check_back_end() {
+    local engine=$1 logged=$2 shot="$E2E_TMP/$1.png"
+    start_fresh "DEBUG=1" "GRAPHICS ENGINE=$engine"
+    e2e_screenshot "$shot"
+    e2e_check 'e2e_same_pixels "$default_shot" "$shot"' "$engine shows other pixels than the default back end"
+    e2e_key Escape
+    expect_clean_exit "Esc on $engine"
+    e2e_check 'grep -q -x "       0 :> $logged"$'"'\r'"' "$E2E_PROGRAM/debug.txt"' \
+        "debug.txt lacks the line '       0 :> $logged' ending in CR LF: $(cat -A "$E2E_PROGRAM/debug.txt" 2>&1 | head -n 5)"
+}
+check_back_end OPENGL "GL Driver"
+check_back_end DirectX7 "DX7 Driver"
+
+echo "window_e2e: all checks passed"
