@@ -166,7 +166,7 @@ std::shared_ptr<TSound> LoadSound(const std::string& path, int flags, const Audi
     OpenDeviceOnce(device);
     DecodedWav wav;
     if (!DecodeWavFile(path, wav)) return nullptr;
-    const bool looping = flags == TSound::FLAG_LOOP;
+    const bool looping = (flags & TSound::FLAG_LOOP) != 0;
     auto data = MakeSoundData(std::move(wav.frames), wav.channels, wav.rate, looping,
                               Audio().mixer.DeviceRate());
     if (!data) return nullptr;

@@ -30,7 +30,7 @@ constexpr int MixerDefaultRate = 48000;      // device rate assumed before a dev
 // the output's Nyquist frequency, where they would fold back as audible noise. So each sound
 // carries copies decimated by 2, 4, 8 ..., each low-passed below its own Nyquist frequency, and a
 // voice reads the copy on which it advances at most SampleCopyStepLimit frames per output frame:
-// what still folds back then lands above about 17 kHz.
+// what still folds back then lands above about 17 kHz, and the band kept reaches at least 12 kHz.
 constexpr double SampleCopyStepLimit = 1.4;
 constexpr double SampleHighestPlannedRate = 8.5;  // copies are made for rates up to this
 constexpr int SampleMaxCopies = 6;                // the sample itself plus decimations by 2 .. 32
