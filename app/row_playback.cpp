@@ -26,6 +26,7 @@ constexpr float DRUM_PAN[] = {-0.35f, 0.35f}; // channel 0 left, channel 1 right
 constexpr int LAST_DRUM_CHANNEL = 1;
 constexpr int LAST_FRONT_CHANNEL = 2;         // channels above it are the back channels
 constexpr int EARLY_ENTRY_ROW = 56;           // the last eight rows of a pattern
+constexpr int LAST_PASS = 1;                  // RepeatsLeft on the last pass of a section
 
 // The white keys from C-4 to C-5 play the eight hits of a drum kit.
 struct DrumHit {
@@ -54,7 +55,7 @@ bool IsDrumChannel(int channel) { return channel <= LAST_DRUM_CHANNEL; }
 // A muted channel still plays the last eight rows of a section's last pass when it comes in at
 // the next section, so its entry is heard early.
 bool PlaysByEarlyEntry(int channel) {
-    return PlayerState == STATE_SONG && RepeatsLeft < 2 && CurrentRow >= EARLY_ENTRY_ROW &&
+    return PlayerState == STATE_SONG && RepeatsLeft <= LAST_PASS && CurrentRow >= EARLY_ENTRY_ROW &&
            EarlyEntry[channel] == 1 && NextMuted[channel] == 0;
 }
 
