@@ -17,9 +17,11 @@ namespace {
 
 constexpr int SONG_SIDE = 512;
 constexpr int PNG_LEVEL = 5;
+constexpr int ROW_ALIGN = 4;
 constexpr int SPARSE_PATTERNS = 3;
 constexpr int NOTE_EVERY_ROWS = 4;
 constexpr int VALUE_RANGE = MAX_VALUE + 1;
+constexpr int SEED_SONGS = 3;
 const char* const ARTWORK_FILE = "artwork.png";
 
 // A few patterns with notes on every fourth row of the five played channels.
@@ -38,11 +40,17 @@ void FillEverySongValue() {
     for (int index = 0; index < SONG_SIZE; ++index) SongData[index] = (index * 13 + index / 97) % VALUE_RANGE;
 }
 
+// Red and green sweep across the picture, so the merge shows in every pixel; alpha is halved
+// to show it is dropped.
+uint32_t ArtworkPixel(int x, int y) {
+    constexpr uint32_t HALF_ALPHA = 0x80000000u, SOME_BLUE = 0x55u;
+    return HALF_ALPHA | static_cast<uint32_t>(x & 0xFF) << 16 | static_cast<uint32_t>(y & 0xFF) << 8 | SOME_BLUE;
+}
+
 bool WriteArtwork() {
-    const std::shared_ptr<TPixmap> artwork = TPixmap::Create(SONG_SIDE, SONG_SIDE, TPixmap::FORMAT_RGBA8888, 4);
+    const std::shared_ptr<TPixmap> artwork = TPixmap::Create(SONG_SIDE, SONG_SIDE, TPixmap::FORMAT_RGBA8888, ROW_ALIGN);
     for (int y = 0; y < SONG_SIDE; ++y)
-        for (int x = 0; x < SONG_SIDE; ++x)
-            TPixmap::WritePixel(artwork.get(), x, y, 0x80000000u | static_cast<uint32_t>((x & 0xFF) << 16 | (y & 0xFF) << 8 | 0x55));
+        for (int x = 0; x < SONG_SIDE; ++x) TPixmap::WritePixel(artwork.get(), x, y, ArtworkPixel(x, y));
     return WritePngPixmap(artwork.get(), ARTWORK_FILE, PNG_LEVEL) == 1;
 }
 
@@ -69,5 +77,5 @@ int main(int argc, char** argv) {
     written += SaveSong("../song-artwork");
     fs::remove(ARTWORK_FILE);
     fs::remove("tunes");
-    return written == 3 ? 0 : 1;
+    return written == SEED_SONGS ? 0 : 1;
 }
