@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The program window under a bare X server: its title, size and place, the same picture through
-# every back end, and the three ways to quit (Esc, Alt+F4, the close request), each with exit
-# code 0. Usage: window_e2e.sh PROGRAM_DIR [BUILD_DIR]
+# every back end, the three ways to quit (Esc, Alt+F4, the close request), each with exit
+# code 0, and the keyboard passing to a dialog and back. Usage: window_e2e.sh PROGRAM_DIR [BUILD_DIR]
 set -u
 source "$(dirname "$0")/support/e2e.sh" || exit 1
 e2e_init "$1"
@@ -43,6 +43,23 @@ expect_clean_exit "Alt+F4"
 start_fresh
 e2e_request_close
 expect_clean_exit "close request"
+
+# --- a file dialog and a message box over the window: each takes the keyboard, fits on the
+# screen, and gives the keyboard back to the window when it closes
+readonly FILE_DIALOG_W=700 FILE_DIALOG_H=500 FILE_LABEL_X=40 FILE_LABEL_Y=10
+start_fresh
+e2e_key ctrl+a
+e2e_wait_window "Save Duvov-Ove"
+geometry=$(xdotool getwindowgeometry "$E2E_FOUND")
+e2e_check 'grep -q "Geometry: ${FILE_DIALOG_W}x${FILE_DIALOG_H}" <<<"$geometry"' "the file dialog is not 700 x 500: $geometry"
+centre="Position: $(((SCREEN_W - FILE_DIALOG_W) / 2)),$(((SCREEN_H - FILE_DIALOG_H) / 2))"
+e2e_check 'grep -q "$centre" <<<"$geometry"' "the file dialog is not centred: $geometry"
+e2e_answer_file_dialog "Save Duvov-Ove" tune
+e2e_wait_file "$E2E_PROGRAM/tunes/tune.png"
+e2e_click "$FILE_LABEL_X" "$FILE_LABEL_Y"
+e2e_dismiss_message
+e2e_key Escape  # reaches the program only when the keyboard came back to it
+expect_clean_exit "Esc after the dialogs"
 
 # --- the other back ends, chosen by the settings below an opened debug log
 check_back_end() {

@@ -20,6 +20,14 @@
 #   e2e_wait_pixel X Y RRGGBB [SECS]  waits until the window shows that colour there
 #   e2e_same_pixels A B     true when two pictures hold the same pixels (metadata aside)
 #   e2e_request_close       asks the window to close, as a close box does
+#   e2e_wait_focus WINDOW   waits until that window has the keyboard focus
+#   e2e_wait_gone WINDOW    waits until that window is no longer shown
+#   e2e_wait_file PATH      waits until that file exists and is not empty
+#   e2e_answer_file_dialog TITLE TEXT   in the file dialog of that title: types TEXT as the
+#                           name (nothing when empty) and presses Enter, or Escape when TEXT is
+#                           "--cancel"; waits until the program has the keyboard back
+#   e2e_dismiss_message     presses OK on the message box over the program window (waits for
+#                           it, then for the keyboard to come back); E2E_MESSAGE := its window id
 #   e2e_wait_exit [SECS]    waits for the program; E2E_EXIT := its exit code (killed: 124)
 #   e2e_check COND MESSAGE  fails the script with MESSAGE unless the test command COND holds
 #   e2e_fail MESSAGE        fails the script
@@ -231,6 +239,73 @@ e2e_same_pixels() {
 
 e2e_request_close() {
     "$E2E_XCLOSE" "${1:-$E2E_WINDOW}" || e2e_fail "the close request could not be sent"
+}
+
+e2e_focused_window() {
+    xdotool getwindowfocus 2>/dev/null
+}
+
+e2e_wait_focus() {
+    local window=$1 timeout=${2:-$E2E_WINDOW_TIMEOUT}
+    local deadline=$((SECONDS + timeout))
+    until [ "$(e2e_focused_window)" = "$window" ]; do
+        [ $SECONDS -lt $deadline ] || e2e_fail "window $window did not get the keyboard focus within $timeout s (focus: $(e2e_focused_window))"
+        sleep "$E2E_POLL_SECONDS"
+    done
+}
+
+e2e_wait_gone() {
+    local window=$1 timeout=${2:-$E2E_WINDOW_TIMEOUT}
+    local deadline=$((SECONDS + timeout))
+    while xdotool search --onlyvisible --name '.*' 2>/dev/null | grep -q -x "$window"; do
+        [ $SECONDS -lt $deadline ] || e2e_fail "window $window still shown after $timeout s"
+        sleep "$E2E_POLL_SECONDS"
+    done
+}
+
+e2e_wait_file() {
+    local path=$1 timeout=${2:-$E2E_WINDOW_TIMEOUT}
+    local deadline=$((SECONDS + timeout))
+    until [ -s "$path" ]; do
+        [ $SECONDS -lt $deadline ] || e2e_fail "no file $path after $timeout s"
+        sleep "$E2E_POLL_SECONDS"
+    done
+}
+
+# GTK completes a typed name in the background; an Enter right after the last letter can land
+# before the entry took the text, so the name is given that moment.
+readonly E2E_NAME_SETTLE_SECONDS=0.6
+
+e2e_answer_file_dialog() {
+    local title=$1 text=$2
+    e2e_wait_window "$title"
+    local dialog=$E2E_FOUND
+    e2e_wait_focus "$dialog"
+    if [ "$text" = "--cancel" ]; then
+        e2e_key Escape
+    else
+        [ -n "$text" ] && e2e_type "$text"
+        sleep "$E2E_NAME_SETTLE_SECONDS"
+        e2e_key Return
+    fi
+    e2e_wait_gone "$dialog"
+    e2e_wait_focus "$E2E_WINDOW"
+}
+
+# The message box carries the program's title too; it is the one that is not the program window.
+e2e_dismiss_message() {
+    local deadline=$((SECONDS + E2E_WINDOW_TIMEOUT)) message=""
+    while [ -z "$message" ]; do
+        message=$(xdotool search --onlyvisible --name '^Ostinade$' 2>/dev/null | grep -v -x "$E2E_WINDOW" | head -n 1)
+        [ -n "$message" ] && break
+        [ $SECONDS -lt $deadline ] || e2e_fail "no message box within $E2E_WINDOW_TIMEOUT s"
+        sleep "$E2E_POLL_SECONDS"
+    done
+    E2E_MESSAGE=$message
+    e2e_wait_focus "$message"
+    e2e_key Return
+    e2e_wait_gone "$message"
+    e2e_wait_focus "$E2E_WINDOW"
 }
 
 e2e_wait_exit() {
