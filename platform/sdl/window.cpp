@@ -52,6 +52,18 @@ const PresentPath& PathOf(const TRenderer* renderer) {
     return WINDOW_SURFACE_PATH;
 }
 
+// Drivers that show nothing on a screen: used when asked for by name (SDL_VIDEODRIVER=dummy for
+// a run without a display), never as SDL's own way out when no display can be reached.
+constexpr const char* INVISIBLE_VIDEO_DRIVERS[] = {"offscreen", "dummy", "evdev"};
+
+bool InvisibleDriverChosenBySdl() {
+    if (SDL_GetHint(SDL_HINT_VIDEODRIVER)) return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    for (const char* invisible : INVISIBLE_VIDEO_DRIVERS)
+        if (driver && std::strcmp(driver, invisible) == 0) return true;
+    return false;
+}
+
 bool StartVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
     // Without this SDL may present the window surface through OpenGL, and die where there is none.
@@ -59,7 +71,13 @@ bool StartVideo() {
     // The close box is a request to the program, reported once; it decides whether to quit.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-    return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    // An editor window like any other: the screen saver may start, a compositor stays on.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    if (!InvisibleDriverChosenBySdl()) return true;
+    SDL_SetError("no display to open it on");
+    return false;
 }
 
 [[noreturn]] void FailWithoutWindow() {
