@@ -19,20 +19,20 @@ struct WavBuffer {
 bool DecodeWavFile(const std::string& path, DecodedWav& wav) {
     SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
     if (file == nullptr) return false;
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     WavBuffer buffer;
     Uint32 length = 0;
-    if (SDL_LoadWAV_RW(file, 1, &spec, &buffer.bytes, &length) == nullptr) return false;
-    if (spec.channels < 1 || spec.freq <= 0) return false;
+    if (SDL_LoadWAV_RW(file, 1, &format, &buffer.bytes, &length) == nullptr) return false;
+    if (format.channels < 1 || format.freq <= 0) return false;
 
-    const int channels = spec.channels == 1 ? 1 : StereoChannels;
-    const int inFrameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+    const int channels = format.channels == 1 ? 1 : StereoChannels;
+    const int inFrameBytes = SDL_AUDIO_BITSIZE(format.format) / 8 * format.channels;
     const Uint32 frames = length / Uint32(inFrameBytes);
     if (frames == 0) return false;
 
     SDL_AudioCVT convert;
-    const int needed = SDL_BuildAudioCVT(&convert, spec.format, spec.channels, spec.freq,
-                                         AUDIO_F32SYS, Uint8(channels), spec.freq);
+    const int needed = SDL_BuildAudioCVT(&convert, format.format, format.channels, format.freq,
+                                         AUDIO_F32SYS, Uint8(channels), format.freq);
     if (needed < 0) return false;
     const Uint32 inBytes = frames * Uint32(inFrameBytes);
     std::vector<Uint8> work(size_t(inBytes) * size_t(convert.len_mult > 1 ? convert.len_mult : 1));
@@ -49,6 +49,6 @@ bool DecodeWavFile(const std::string& path, DecodedWav& wav) {
     wav.frames.resize(samples);
     std::memcpy(wav.frames.data(), work.data(), samples * sizeof(float));
     wav.channels = channels;
-    wav.rate = spec.freq;
+    wav.rate = format.freq;
     return true;
 }
