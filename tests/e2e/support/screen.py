@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
-"""Reads the program's screen from a screenshot in binary PPM (P6) form.
+"""Reads the program's screen from a screenshot in binary PPM (P6) form, 8 or 16 bits.
 
 The program draws every text in its built-in 8 x 16 font with no smoothing, so a text drawn in one
 colour can be read back exactly: the pixels of that colour in each 8 x 16 cell must form the
 glyph of one character. The glyphs come from the font header that the build generated
 (<build>/generated/font8x16.h), so the check follows the font the program was built with.
 
-  screen.py text   SHOT FONT X Y COUNT RRGGBB   the COUNT characters whose cells start at (X, Y),
-                                                '?' for a cell that is no glyph
+  screen.py text   SHOT FONT X Y COUNT RRGGBB [ROWS]
+                                                the COUNT characters whose cells start at (X, Y),
+                                                '?' for a cell that is no glyph; only the top
+                                                ROWS rows of each cell are compared (default 16),
+                                                for a text with a line drawn just under it
   screen.py count  SHOT X Y W H RRGGBB          pixels of that colour in the rectangle
   screen.py diff   SHOT1 SHOT2 X Y W H          pixels that differ between two shots
   screen.py colours SHOT X Y W H                the rectangle's colours, most frequent first
@@ -38,13 +41,16 @@ def read_ppm(path):
             at += 1
         fields.append(data[start:at])
     at += 1
-    if fields[0] != b"P6" or int(fields[3]) != 255:
-        raise SystemExit(f"{path}: not an 8-bit binary PPM")
+    maximum = int(fields[3])
+    if fields[0] != b"P6" or maximum not in (255, 65535):
+        raise SystemExit(f"{path}: not a binary PPM of 8 or 16 bits")
     width, height = int(fields[1]), int(fields[2])
-    pixels = data[at:at + width * height * 3]
-    if len(pixels) != width * height * 3:
+    sample_bytes = 1 if maximum == 255 else 2
+    pixels = data[at:at + width * height * 3 * sample_bytes]
+    if len(pixels) != width * height * 3 * sample_bytes:
         raise SystemExit(f"{path}: truncated")
-    return width, height, pixels
+    # 16-bit samples are big-endian and the screen's are 8-bit values scaled by 257: the high byte.
+    return width, height, pixels if sample_bytes == 1 else pixels[0::2]
 
 
 class Shot:
@@ -84,9 +90,9 @@ def glyph_index(font):
     return index
 
 
-def cell_mask(shot, left, top, colour):
+def cell_mask(shot, left, top, colour, rows_compared):
     rows = []
-    for row in range(GLYPH_HEIGHT):
+    for row in range(rows_compared):
         bits = 0
         for column in range(GLYPH_WIDTH):
             if shot.colour(left + column, top + row) == colour:
@@ -95,12 +101,13 @@ def cell_mask(shot, left, top, colour):
     return tuple(rows)
 
 
-def read_text(shot, font, x, y, count, colour):
-    index = glyph_index(font)
-    blank = font.get(SPACE, (0,) * GLYPH_HEIGHT)
+def read_text(shot, font, x, y, count, colour, rows_compared=GLYPH_HEIGHT):
+    cut = {code: rows[:rows_compared] for code, rows in font.items()}
+    index = glyph_index(cut)
+    blank = cut.get(SPACE, (0,) * rows_compared)
     text = []
     for i in range(count):
-        mask = cell_mask(shot, x + i * GLYPH_WIDTH, y, colour)
+        mask = cell_mask(shot, x + i * GLYPH_WIDTH, y, colour, rows_compared)
         if mask == blank:
             text.append(" ")
         else:
@@ -113,10 +120,13 @@ def main(argv):
     if len(argv) < 2:
         raise SystemExit(__doc__)
     command, args = argv[1], argv[2:]
-    if command == "text" and len(args) == 6:
+    if command == "text" and len(args) in (6, 7):
         shot, font = Shot(args[0]), read_font(args[1])
         x, y, count = int(args[2]), int(args[3]), int(args[4])
-        print(read_text(shot, font, x, y, count, args[5].upper()))
+        rows = int(args[6]) if len(args) == 7 else GLYPH_HEIGHT
+        if not 1 <= rows <= GLYPH_HEIGHT:
+            raise SystemExit(f"ROWS must lie in 1..{GLYPH_HEIGHT}")
+        print(read_text(shot, font, x, y, count, args[5].upper(), rows))
     elif command == "count" and len(args) == 6:
         shot = Shot(args[0])
         x, y, w, h = map(int, args[1:5])

@@ -1,0 +1,200 @@
+# Steps shared by the end-to-end roads (a key press, pattern play, song play, save and load):
+# source e2e.sh, then this file, then call `roads_init PROGRAM_DIR BUILD_DIR NAME`.
+#
+#   roads_init PROGRAM BUILD NAME   e2e_init with SDL's disk audio; screenshots kept in
+#                                   BUILD/e2e-output/NAME for a look after a run
+#   roads_settings KEY=VALUE...     sets keys of the fresh copy's Ostinade.ini (the line of a
+#                                   key is replaced, a new key appended; every other line stays)
+#   roads_start                     e2e_start with a recording of its own: ROADS_AUDIO
+#   roads_audio_frames              stereo frames recorded so far
+#   roads_wait_audio_frames N SECS  until at least N frames are recorded
+#   roads_wait COND SECS MESSAGE    polls the test command COND until it holds
+#   roads_wait_log TEXT SECS        until debug.txt holds a line containing TEXT
+#   roads_shot NAME                 screenshot of the program window: ROADS_SHOT (a PPM)
+#   roads_text X Y COUNT RRGGBB [ROWS]  the text drawn in that colour at (X, Y), read from
+#                                   ROADS_SHOT (only the top ROWS rows of its cells compared)
+#   roads_cursor_text X COUNT RRGGBB    the same on the cursor row
+#   roads_wait_text X Y RRGGBB TEXT SECS [NAME]  shoots until that text is read there
+#   roads_count X Y W H RRGGBB      pixels of that colour in a rectangle of ROADS_SHOT
+#   roads_diff SHOT1 SHOT2 X Y W H  pixels that differ between two shots
+#   roads_probe / roads_png ARGS    audio_probe.py / png_values.py
+#   roads_fail / roads_check        e2e_fail / e2e_check that keep the last screenshot first
+#
+# Screen geometry of the editor: rows 12 px apart with the cursor row's text top at y 400;
+# channel ch starts at x 48 + 120 ch (note 0..32, volume 32..64, effect 64..112 of it).
+
+ROADS_SUPPORT_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+ROADS_CURSOR_Y=400
+ROADS_ROW_PITCH=12
+ROADS_CHANNEL_X0=48
+ROADS_CHANNEL_PITCH=120
+ROADS_CURSOR_ROWS=15            # text rows above the cursor box's lower edge
+ROADS_RATE=48000                # frames per second of the recording
+ROADS_FRAME_BYTES=8             # stereo 32-bit float
+
+# Colours the screen is read in (RRGGBB).
+ROADS_WHITE=FFFFFF
+ROADS_BLACK=000000
+ROADS_YELLOW=FFFF00             # the cursor row of the cursor channel
+ROADS_ORANGE=FF7D00             # a filled cell of the cursor channel
+ROADS_BLUE=007DFF               # a filled cell of another channel
+ROADS_LABEL=BFBFBF              # white panel text under an idle hover box
+ROADS_PANEL=000078              # the panel's background
+
+# Under pyenv and similar the bare python3 is a slow shim; the system's own starts at once.
+if [ -x /usr/bin/python3 ]; then ROADS_PYTHON=/usr/bin/python3; else ROADS_PYTHON=python3; fi
+
+roads_init() {
+    local program=${1:?roads_init PROGRAM_DIR BUILD_DIR NAME} build=${2:?build folder} name=${3:?name}
+    export SDL_AUDIODRIVER=disk
+    command -v "$ROADS_PYTHON" >/dev/null 2>&1 || { echo "SKIP: python3 is not installed"; exit 0; }
+    e2e_init "$program"
+    ROADS_FONT="$build/generated/font8x16.h"
+    [ -f "$ROADS_FONT" ] || e2e_fail "no font table at $ROADS_FONT (build the program first)"
+    ROADS_OUT="$build/e2e-output/$name"
+    rm -rf "$ROADS_OUT"
+    mkdir -p "$ROADS_OUT"
+    ROADS_SHOT=""
+}
+
+roads_fail() {
+    if [ -n "${ROADS_SHOT:-}" ] && [ -f "$ROADS_SHOT" ]; then
+        e2e_convert "$ROADS_SHOT" "$ROADS_OUT/last-shot.png" 2>/dev/null &&
+            echo "last screenshot: $ROADS_OUT/last-shot.png" >&2
+    fi
+    if [ -n "${E2E_PROGRAM:-}" ] && [ -f "$E2E_PROGRAM/debug.txt" ]; then
+        cp "$E2E_PROGRAM/debug.txt" "$ROADS_OUT/debug.txt"
+        echo "--- debug.txt ---" >&2
+        tail -n 20 "$E2E_PROGRAM/debug.txt" | tr -d '\r' >&2
+    fi
+    e2e_fail "$@"
+}
+
+roads_check() {
+    local condition=$1
+    shift
+    eval "$condition" || roads_fail "$*"
+}
+
+roads_probe() { "$ROADS_PYTHON" "$ROADS_SUPPORT_DIR/audio_probe.py" "$@"; }
+roads_png() { "$ROADS_PYTHON" "$ROADS_SUPPORT_DIR/png_values.py" "$@"; }
+roads_screen() { "$ROADS_PYTHON" "$ROADS_SUPPORT_DIR/screen.py" "$@"; }
+
+roads_settings() {
+    local file="$E2E_PROGRAM/Ostinade.ini" pair
+    [ -f "$file" ] || : >"$file"
+    for pair in "$@"; do
+        "$ROADS_PYTHON" - "$file" "$pair" <<'EOF'
+import sys
+path, pair = sys.argv[1], sys.argv[2]
+key = pair.split("=", 1)[0].strip().upper()
+lines = open(path, "rb").read().decode("latin-1").replace("\r", "").split("\n")
+if lines and lines[-1] == "":
+    lines.pop()
+kept = [l for l in lines if l.split("=", 1)[0].strip().upper() != key]
+at = next((i for i, l in enumerate(lines) if l.split("=", 1)[0].strip().upper() == key), len(kept))
+kept.insert(min(at, len(kept)), pair)
+open(path, "wb").write(("\n".join(kept) + "\n").encode("latin-1"))
+EOF
+    done
+}
+
+roads_start() {
+    [ -n "${E2E_PROGRAM:-}" ] || e2e_fresh_copy
+    ROADS_AUDIO="$E2E_TMP/audio-$E2E_RUNS.raw"
+    export SDL_DISKAUDIOFILE="$ROADS_AUDIO"
+    e2e_start "$@"
+}
+
+roads_audio_frames() {
+    local bytes
+    bytes=$(stat -c %s "$ROADS_AUDIO" 2>/dev/null || echo 0)
+    echo $((bytes / ROADS_FRAME_BYTES))
+}
+
+roads_wait() {
+    local condition=$1 seconds=$2
+    shift 2
+    local deadline=$((SECONDS + seconds))
+    until eval "$condition"; do
+        if [ -n "$E2E_PID" ] && ! kill -0 "$E2E_PID" 2>/dev/null; then
+            roads_fail "the program ended while waiting: $*"
+        fi
+        [ $SECONDS -lt $deadline ] || roads_fail "$* (waited $seconds s)"
+        sleep "$E2E_POLL_SECONDS"
+    done
+}
+
+roads_wait_audio_frames() {
+    roads_wait "[ \$(roads_audio_frames) -ge $1 ]" "$2" "the recording did not reach $1 frames"
+}
+
+roads_log_has() {
+    grep -qF -- "$1" "$E2E_PROGRAM/debug.txt" 2>/dev/null
+}
+
+roads_wait_log() {
+    local text=$1
+    roads_wait 'roads_log_has "$text"' "$2" "debug.txt never held '$text'"
+}
+
+roads_shot() {
+    ROADS_SHOT="$E2E_TMP/${1:-shot}.ppm"
+    e2e_screenshot "$ROADS_SHOT"
+}
+
+roads_keep_shot() {
+    e2e_convert "$ROADS_SHOT" "$ROADS_OUT/$1.png" 2>/dev/null || true
+}
+
+roads_text() {
+    roads_screen text "$ROADS_SHOT" "$ROADS_FONT" "$@"
+}
+
+# On the cursor row the cursor box's lower edge runs through the bottom row of the text cells.
+roads_cursor_text() {
+    roads_screen text "$ROADS_SHOT" "$ROADS_FONT" "$1" "$ROADS_CURSOR_Y" "$2" "$3" "$ROADS_CURSOR_ROWS"
+}
+
+roads_count() {
+    roads_screen count "$ROADS_SHOT" "$@"
+}
+
+roads_diff() {
+    roads_screen diff "$@"
+}
+
+# Shoots until TEXT is read at (X, Y) in COLOUR; ROADS_READ holds what was read last.
+roads_wait_text() {
+    local x=$1 y=$2 colour=$3 text=$4 seconds=$5 name=${6:-wait}
+    local deadline=$((SECONDS + seconds))
+    while :; do
+        roads_shot "$name"
+        ROADS_READ=$(roads_text "$x" "$y" "${#text}" "$colour")
+        [ "$ROADS_READ" = "$text" ] && return 0
+        if [ -n "$E2E_PID" ] && ! kill -0 "$E2E_PID" 2>/dev/null; then
+            roads_fail "the program ended while waiting for '$text' at ($x, $y)"
+        fi
+        [ $SECONDS -lt $deadline ] || roads_fail "'$text' never showed at ($x, $y) in $colour; read '$ROADS_READ'"
+        sleep "$E2E_POLL_SECONDS"
+    done
+}
+
+roads_row_y() {
+    # roads_row_y ROW CURSOR_ROW: the text top of a grid row
+    echo $((ROADS_CURSOR_Y + ROADS_ROW_PITCH * ($1 - $2)))
+}
+
+roads_channel_x() {
+    echo $((ROADS_CHANNEL_X0 + ROADS_CHANNEL_PITCH * $1))
+}
+
+# The status bar's text (black on grey at (2, 586)).
+roads_wait_status() {
+    roads_wait_text 2 586 "$ROADS_BLACK" "$1" "$2" "${3:-status}"
+}
+
+roads_wait_quit() {
+    e2e_wait_exit "${1:-$E2E_EXIT_TIMEOUT}" || roads_fail "the program did not end"
+    roads_check '[ "$E2E_EXIT" -eq 0 ]' "the program ended with exit code $E2E_EXIT"
+}
