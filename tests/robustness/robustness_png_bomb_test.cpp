@@ -32,7 +32,10 @@ std::string SongRows() {
     std::string rows;
     for (int y = 0; y < SIDE; ++y) {
         rows.push_back(static_cast<char>(FILTER_NONE));
-        for (int x = 0; x < SIDE; ++x) rows += std::string{0, 0, static_cast<char>((x + y) % (MAX_VALUE + 1) * BLUE_SCALE)};
+        for (int x = 0; x < SIDE; ++x) {
+            rows.append(RGB_BYTES - 1, '\0');  // red and green
+            rows.push_back(static_cast<char>((x + y) % (MAX_VALUE + 1) * BLUE_SCALE));
+        }
     }
     return rows;
 }
