@@ -32,8 +32,9 @@
 #   e2e_check COND MESSAGE  fails the script with MESSAGE unless the test command COND holds
 #   e2e_fail MESSAGE        fails the script
 #
-# Sound: SDL_AUDIODRIVER is dummy unless the script sets it before e2e_init, e.g.
-# SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_TMP/audio.raw" to listen to what was played.
+# Sound: SDL_AUDIODRIVER is dummy unless the script sets it before e2e_init; after e2e_init,
+# e2e_record_audio makes the next program started write what it plays to E2E_AUDIO (raw
+# samples in the device's format, through SDL's disk driver).
 
 E2E_SUPPORT_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 E2E_TOOLS=(Xvfb xdotool import cc)
@@ -132,6 +133,12 @@ e2e_init() {
     E2E_XPIXEL="$E2E_TMP/xpixel"
     cc -O1 -o "$E2E_XCLOSE" "$E2E_SUPPORT_DIR/xclose.c" -lX11 || e2e_fail "cannot build xclose"
     cc -O1 -o "$E2E_XPIXEL" "$E2E_SUPPORT_DIR/xpixel.c" -lX11 || e2e_fail "cannot build xpixel"
+}
+
+e2e_record_audio() {
+    export SDL_AUDIODRIVER=disk
+    export E2E_AUDIO="$E2E_TMP/audio.raw"
+    export SDL_DISKAUDIOFILE="$E2E_AUDIO"
 }
 
 e2e_fresh_copy() {
