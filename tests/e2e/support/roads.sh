@@ -14,7 +14,8 @@
 #   roads_text X Y COUNT RRGGBB [ROWS]  the text drawn in that colour at (X, Y), read from
 #                                   ROADS_SHOT (only the top ROWS rows of its cells compared)
 #   roads_cursor_text X COUNT RRGGBB    the same on the cursor row
-#   roads_wait_text X Y RRGGBB TEXT SECS [NAME]  shoots until that text is read there
+#   roads_wait_text X Y RRGGBB TEXT SECS [NAME [ROWS]]  shoots until that text is read there
+#   roads_wait_status TEXT SECS / roads_status_text COUNT   the status bar's text
 #   roads_count X Y W H RRGGBB      pixels of that colour in a rectangle of ROADS_SHOT
 #   roads_diff SHOT1 SHOT2 X Y W H  pixels that differ between two shots
 #   roads_probe / roads_png ARGS    audio_probe.py / png_values.py
@@ -29,6 +30,7 @@ ROADS_ROW_PITCH=12
 ROADS_CHANNEL_X0=48
 ROADS_CHANNEL_PITCH=120
 ROADS_CURSOR_ROWS=15            # text rows above the cursor box's lower edge
+ROADS_STATUS_ROWS=14            # text rows of the status bar inside the window
 ROADS_RATE=48000                # frames per second of the recording
 ROADS_FRAME_BYTES=8             # stereo 32-bit float
 
@@ -166,11 +168,11 @@ roads_diff() {
 
 # Shoots until TEXT is read at (X, Y) in COLOUR; ROADS_READ holds what was read last.
 roads_wait_text() {
-    local x=$1 y=$2 colour=$3 text=$4 seconds=$5 name=${6:-wait}
+    local x=$1 y=$2 colour=$3 text=$4 seconds=$5 name=${6:-wait} rows=${7:-16}
     local deadline=$((SECONDS + seconds))
     while :; do
         roads_shot "$name"
-        ROADS_READ=$(roads_text "$x" "$y" "${#text}" "$colour")
+        ROADS_READ=$(roads_text "$x" "$y" "${#text}" "$colour" "$rows")
         [ "$ROADS_READ" = "$text" ] && return 0
         if [ -n "$E2E_PID" ] && ! kill -0 "$E2E_PID" 2>/dev/null; then
             roads_fail "the program ended while waiting for '$text' at ($x, $y)"
@@ -189,9 +191,13 @@ roads_channel_x() {
     echo $((ROADS_CHANNEL_X0 + ROADS_CHANNEL_PITCH * $1))
 }
 
-# The status bar's text (black on grey at (2, 586)).
+# The status bar's text, black at (2, 586); the window ends 14 pixel rows below its top.
+roads_status_text() {
+    roads_text 2 586 "$1" "$ROADS_BLACK" "$ROADS_STATUS_ROWS"
+}
+
 roads_wait_status() {
-    roads_wait_text 2 586 "$ROADS_BLACK" "$1" "$2" "${3:-status}"
+    roads_wait_text 2 586 "$ROADS_BLACK" "$1" "$2" "${3:-status}" "$ROADS_STATUS_ROWS"
 }
 
 roads_wait_quit() {
