@@ -37,7 +37,8 @@
 # samples in the device's format, through SDL's disk driver).
 
 E2E_SUPPORT_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-E2E_TOOLS=(Xvfb xdotool import cc)
+E2E_DISPLAY_TOOLS=(Xvfb xdotool)     # without them there is no run: the script skips
+E2E_OTHER_TOOLS=(import cc timeout)   # scripts/deps installs them with the others
 E2E_WINDOW_TIMEOUT=${E2E_WINDOW_TIMEOUT:-15}  # seconds for a window to appear
 E2E_EXIT_TIMEOUT=${E2E_EXIT_TIMEOUT:-10}      # seconds for the program to end when asked
 E2E_PROGRAM_LIMIT=${E2E_PROGRAM_LIMIT:-120}   # a run never outlives this, whatever happens
@@ -116,11 +117,14 @@ e2e_private_environment() {
 e2e_init() {
     E2E_SOURCE_PROGRAM=${1:?e2e_init needs the program folder}
     local tool
-    for tool in "${E2E_TOOLS[@]}"; do
+    for tool in "${E2E_DISPLAY_TOOLS[@]}"; do
         if ! command -v "$tool" >/dev/null 2>&1; then
             echo "SKIP: $tool is not installed (scripts/deps installs it)"
             exit 0
         fi
+    done
+    for tool in "${E2E_OTHER_TOOLS[@]}"; do
+        command -v "$tool" >/dev/null 2>&1 || e2e_fail "$tool is not installed (scripts/deps installs it)"
     done
     [ -x "$E2E_SOURCE_PROGRAM/ostinade" ] || e2e_fail "no program at $E2E_SOURCE_PROGRAM/ostinade"
     E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/ostinade-e2e.XXXXXX")
