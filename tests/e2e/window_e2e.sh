@@ -21,7 +21,7 @@ expect_clean_exit() {
     e2e_check '[ "$E2E_EXIT" -eq 0 ]' "$1: exit code $E2E_EXIT, not 0"
 }
 
-# --- the window, quit with Esc
+# --- the window, quit by the close request
 start_fresh
 e2e_check '[ "$(xdotool getwindowname "$E2E_WINDOW")" = Ostinade ]' "the window is not named Ostinade"
 geometry=$(xdotool getwindowgeometry "$E2E_WINDOW")
@@ -31,18 +31,23 @@ e2e_check 'grep -q "$centre" <<<"$geometry"' "the window is not centred: $geomet
 default_shot="$E2E_TMP/direct3d9.png"
 e2e_screenshot "$default_shot"
 e2e_check '[ "$(e2e_size "$default_shot")" = ${WINDOW_W}x${WINDOW_H} ]' "the screenshot is $(e2e_size "$default_shot")"
-e2e_key Escape
-expect_clean_exit "Esc"
-
-# --- Alt+F4
-start_fresh
-e2e_key alt+F4
-expect_clean_exit "Alt+F4"
-
-# --- the close request of a window manager's close box
-start_fresh
-e2e_request_close
+e2e_request_close  # as a window manager's close box does
 expect_clean_exit "close request"
+
+# --- the other back ends, chosen by the settings below an opened debug log; one quits with
+# Esc, the other with Alt+F4
+check_back_end() {
+    local engine=$1 logged=$2 quit_key=$3 shot="$E2E_TMP/$1.png"
+    start_fresh "DEBUG=1" "GRAPHICS ENGINE=$engine"
+    e2e_screenshot "$shot"
+    e2e_check 'e2e_same_pixels "$default_shot" "$shot"' "$engine shows other pixels than the default back end"
+    e2e_key "$quit_key"
+    expect_clean_exit "$quit_key on $engine"
+    e2e_check 'grep -q -x "       0 :> $logged"$'"'\r'"' "$E2E_PROGRAM/debug.txt"' \
+        "debug.txt lacks the line '       0 :> $logged' ending in CR LF: $(cat -A "$E2E_PROGRAM/debug.txt" 2>&1 | head -n 5)"
+}
+check_back_end OPENGL "GL Driver" Escape
+check_back_end DirectX7 "DX7 Driver" alt+F4
 
 # --- a file dialog and a message box over the window: each takes the keyboard, fits on the
 # screen, and gives the keyboard back to the window when it closes
@@ -60,19 +65,5 @@ e2e_click "$FILE_LABEL_X" "$FILE_LABEL_Y"
 e2e_dismiss_message
 e2e_key Escape  # reaches the program only when the keyboard came back to it
 expect_clean_exit "Esc after the dialogs"
-
-# --- the other back ends, chosen by the settings below an opened debug log
-check_back_end() {
-    local engine=$1 logged=$2 shot="$E2E_TMP/$1.png"
-    start_fresh "DEBUG=1" "GRAPHICS ENGINE=$engine"
-    e2e_screenshot "$shot"
-    e2e_check 'e2e_same_pixels "$default_shot" "$shot"' "$engine shows other pixels than the default back end"
-    e2e_key Escape
-    expect_clean_exit "Esc on $engine"
-    e2e_check 'grep -q -x "       0 :> $logged"$'"'\r'"' "$E2E_PROGRAM/debug.txt"' \
-        "debug.txt lacks the line '       0 :> $logged' ending in CR LF: $(cat -A "$E2E_PROGRAM/debug.txt" 2>&1 | head -n 5)"
-}
-check_back_end OPENGL "GL Driver"
-check_back_end DirectX7 "DX7 Driver"
 
 echo "window_e2e: all checks passed"
