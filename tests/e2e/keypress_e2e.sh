@@ -37,11 +37,9 @@ key_frame=$(roads_audio_frames)
 e2e_key q
 
 # Seen: row 0, now one row above the cursor, holds C-4 at volume 30; the cursor is on row 1.
-typed_y=$(roads_row_y 0 1)
-roads_wait_text "$note_x" "$typed_y" "$ROADS_ORANGE" "C-4" 10 after
-roads_check '[ "$(roads_text $volume_x $typed_y 2 $ROADS_ORANGE)" = "30" ]' "the typed note's volume is not 30"
-roads_check '[ "$(roads_text 4 $typed_y 2 0062BF)" = "00" ] || [ "$(roads_text 4 $typed_y 2 007DFF)" = "00" ]' \
-    "the typed row is not numbered 00"
+roads_wait_grid_text "$note_x" 0 1 "$ROADS_ORANGE" "C-4" 10 after
+roads_check '[ "$(roads_grid_text $volume_x 0 1 2 $ROADS_ORANGE)" = "30" ]' "the typed note's volume is not 30"
+roads_check '[ "$(roads_grid_text 4 0 1 2 $ROADS_BLUE)" = "00" ]' "the typed row is not numbered 00"
 roads_check '[ "$(roads_cursor_text 4 2 $ROADS_WHITE)" = "01" ]' "the cursor did not move down to row 1"
 roads_check '[ "$(roads_cursor_text $note_x 3 $ROADS_WHITE)" = " - " ]' "the new cursor row is not empty"
 roads_keep_shot after

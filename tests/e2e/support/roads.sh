@@ -14,6 +14,8 @@
 #   roads_text X Y COUNT RRGGBB [ROWS]  the text drawn in that colour at (X, Y), read from
 #                                   ROADS_SHOT (only the top ROWS rows of its cells compared)
 #   roads_cursor_text X COUNT RRGGBB    the same on the cursor row
+#   roads_grid_text X ROW CURSOR_ROW COUNT RRGGBB   the same on any grid row
+#   roads_wait_grid_text X ROW CURSOR_ROW RRGGBB TEXT SECS [NAME]
 #   roads_wait_text X Y RRGGBB TEXT SECS [NAME [ROWS]]  shoots until that text is read there
 #   roads_wait_status TEXT SECS / roads_status_text COUNT   the status bar's text
 #   roads_count X Y W H RRGGBB      pixels of that colour in a rectangle of ROADS_SHOT
@@ -31,6 +33,7 @@ ROADS_CHANNEL_X0=48
 ROADS_CHANNEL_PITCH=120
 ROADS_CURSOR_ROWS=15            # text rows above the cursor box's lower edge
 ROADS_STATUS_ROWS=14            # text rows of the status bar inside the window
+ROADS_GRID_ROWS=12              # text rows of a grid row above the next row's text
 ROADS_RATE=48000                # frames per second of the recording
 ROADS_FRAME_BYTES=8             # stereo 32-bit float
 
@@ -164,6 +167,14 @@ roads_count() {
 
 roads_diff() {
     roads_screen diff "$@"
+}
+
+roads_grid_text() {
+    roads_screen text "$ROADS_SHOT" "$ROADS_FONT" "$1" "$(roads_row_y "$2" "$3")" "$4" "$5" "$ROADS_GRID_ROWS"
+}
+
+roads_wait_grid_text() {
+    roads_wait_text "$1" "$(roads_row_y "$2" "$3")" "$4" "$5" "$6" "${7:-grid}" "$ROADS_GRID_ROWS"
 }
 
 # Shoots until TEXT is read at (X, Y) in COLOUR; ROADS_READ holds what was read last.
