@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <csetjmp>
 #include <cstdio>
@@ -32,7 +33,7 @@ void PngWarning(png_structp, png_const_charp) {}
 struct DecodeResult {
     png_uint_32 width = 0, height = 0;
     bool hadAlpha = false;
-    std::vector<png_byte> rgba;
+    std::vector<uint32_t> pixels;  // AARRGGBB, decoded straight into place
     std::vector<png_bytep> rows;
 };
 
@@ -68,19 +69,29 @@ bool DecodePng(FILE* file, int maxSide, DecodeResult* result) {
     if (hasTransparency) png_set_tRNS_to_alpha(png);
     if (bitDepth == 16) png_set_strip_16(png);
     if ((colourType & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(png);
-    if (!result->hadAlpha) png_set_filler(png, OPAQUE, PNG_FILLER_AFTER);
+    // Rows decode straight into the pixmap's AARRGGBB words: blue, green, red, alpha in memory on
+    // a little-endian machine, alpha first on a big-endian one.
+    constexpr bool littleEndian = std::endian::native == std::endian::little;
+    if (!result->hadAlpha) png_set_filler(png, OPAQUE, littleEndian ? PNG_FILLER_AFTER : PNG_FILLER_BEFORE);
+    if (littleEndian) {
+        png_set_bgr(png);
+    } else if (result->hadAlpha) {
+        png_set_swap_alpha(png);
+    }
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * BYTES_PER_PIXEL) png_error(png, "unexpected row size");
 
     try {
-        result->rgba.resize(static_cast<size_t>(width) * height * BYTES_PER_PIXEL);
+        result->pixels.resize(static_cast<size_t>(width) * height);
         result->rows.resize(height);
     } catch (const std::bad_alloc&) {
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
-    for (png_uint_32 y = 0; y < height; ++y) result->rows[y] = result->rgba.data() + static_cast<size_t>(y) * width * BYTES_PER_PIXEL;
+    for (png_uint_32 y = 0; y < height; ++y) {
+        result->rows[y] = reinterpret_cast<png_bytep>(result->pixels.data() + static_cast<size_t>(y) * width);
+    }
     png_read_image(png, result->rows.data());
     result->width = width;
     result->height = height;
@@ -179,13 +190,7 @@ DecodedPicture ReadPngPicture(const std::string& path, int maxSide) {
     auto pixmap = std::make_shared<TPixmap>();
     pixmap->width = static_cast<int>(decoded.width);
     pixmap->height = static_cast<int>(decoded.height);
-    pixmap->pixels.resize(static_cast<size_t>(decoded.width) * decoded.height);
-    const png_byte* in = decoded.rgba.data();
-    for (uint32_t& pixel : pixmap->pixels) {
-        pixel = (static_cast<uint32_t>(in[3]) << 24) | (static_cast<uint32_t>(in[0]) << 16) |
-                (static_cast<uint32_t>(in[1]) << 8) | in[2];
-        in += BYTES_PER_PIXEL;
-    }
+    pixmap->pixels = std::move(decoded.pixels);
     picture.pixmap = std::move(pixmap);
     picture.hadAlpha = decoded.hadAlpha;
     return picture;
