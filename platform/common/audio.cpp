@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "audio_device.h"
+#include "copy_worker.h"
 #include "mixer.h"
 #include "wav.h"
 
@@ -167,9 +168,11 @@ std::shared_ptr<TSound> LoadSound(const std::string& path, int flags, const Audi
     DecodedWav wav;
     if (!DecodeWavFile(path, wav)) return nullptr;
     const bool looping = (flags & TSound::FLAG_LOOP) != 0;
-    auto data = MakeSoundData(std::move(wav.frames), wav.channels, wav.rate, looping,
-                              Audio().mixer.DeviceRate());
+    // Only copy 0 is made here; the copies for high rates follow on the worker thread.
+    auto data = MakeSoundOriginal(std::move(wav.frames), wav.channels, wav.rate, looping,
+                                  Audio().mixer.DeviceRate());
     if (!data) return nullptr;
+    QueueCopies(data);
     auto sound = std::make_shared<TSound>();
     sound->data = std::move(data);
     sound->looping = looping;
@@ -182,6 +185,7 @@ std::shared_ptr<TChannel> TSound::Play(const std::shared_ptr<TSound>& sound,
     std::shared_ptr<TChannel> target = channel ? channel : TAudioDriver::AllocChannel();
     if (!HoldsVoice(target.get())) GiveNewVoice(*target);
     Audio().started.emplace(sound->data.get(), sound->data);
+    QueueCopies(sound->data);  // again, should a reset have dropped its copies unmade
     MixerCommand command;
     command.kind = MixerCommand::Start;
     command.voice = uint16_t(target->voice->slot);
@@ -248,9 +252,11 @@ void AudioReset() {
 
 void AudioShutdown() {
     AudioState& audio = Audio();
-    if (!audio.deviceOpen) return;
-    audio.device.close();
-    audio.deviceOpen = false;
+    if (audio.deviceOpen) {
+        audio.device.close();
+        audio.deviceOpen = false;
+    }
+    StopCopyWorker();
 }
 
 int AudioOutputRate() { return Audio().mixer.DeviceRate(); }

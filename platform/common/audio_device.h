@@ -34,10 +34,11 @@ void AudioRender(float* out, int frames);
 
 // Voices that are playing a sound now, after every command sent so far has reached the mixer.
 int AudioSoundingVoices();
-// Silences and forgets every voice and every sound started, and closes the device: the next
-// load opens it anew.
+// Silences and forgets every voice and every sound started, closes the device and stops the
+// thread that makes the sounds' band-limited copies: the next load opens and starts them anew.
 void AudioReset();
-// Closes the device for good before the program ends; later calls are accepted and silent.
+// Closes the device and stops the copy thread before the program ends; later calls are accepted
+// and silent.
 void AudioShutdown();
 
 // What the open device granted (the request while none is open).

@@ -11,6 +11,16 @@ constexpr float FractionScale = 1.0f / 4294967296.0f;
 
 // ---- Band-limited copies ----------------------------------------------------------------------
 
+// Every copy comes from the one before it through this one filter: a Kaiser-windowed sinc over
+// the frames of the copy before, cut off at SampleCopyCutoff of the new copy's rate.
+constexpr int CascadeHalfTaps = SampleCopyHalfTaps * SampleCopyFactor;
+constexpr int CascadeTaps = 2 * CascadeHalfTaps + 1;
+// Taps that fall on frames of one phase (frame index modulo the factor) of the copy before.
+constexpr int PhaseTaps = (CascadeTaps + SampleCopyFactor - 1) / SampleCopyFactor;
+// New frames filtered side by side: the taps run across a block, which the compiler spreads over
+// vector lanes.
+constexpr int CopyBlockFrames = 64;
+
 double BesselI0(double x) {
     double sum = 1.0, term = 1.0;
     for (int k = 1; k < 40; ++k) {
@@ -21,37 +31,34 @@ double BesselI0(double x) {
     return sum;
 }
 
-// Kaiser-windowed sinc low-pass for a copy decimated by factor, taps over original frames.
-std::vector<float> CopyFilter(int factor) {
-    const int half = SampleCopyHalfTaps * factor;
-    const double cutoff = SampleCopyCutoff / factor;  // cycles per original frame
-    std::vector<double> taps(2 * half + 1);
+// phase[p][s] is the tap on frame p + factor * s of the window over the copy before; a phase
+// with fewer taps than PhaseTaps ends in zeros.
+struct CascadeFilter {
+    std::array<std::array<float, PhaseTaps>, SampleCopyFactor> phase{};
+};
+
+CascadeFilter MakeCascadeFilter() {
+    const double cutoff = SampleCopyCutoff / SampleCopyFactor;  // cycles per frame of the copy before
+    std::array<double, CascadeTaps> taps{};
     double sum = 0.0;
-    for (int t = -half; t <= half; ++t) {
-        double x = 2.0 * cutoff * t;
-        double sinc = t == 0 ? 1.0 : std::sin(Pi * x) / (Pi * x);
-        double r = double(t) / half;
-        double window = BesselI0(SampleCopyKaiserBeta * std::sqrt(std::max(0.0, 1.0 - r * r))) /
-                        BesselI0(SampleCopyKaiserBeta);
-        taps[t + half] = sinc * window;
-        sum += taps[t + half];
+    for (int t = -CascadeHalfTaps; t <= CascadeHalfTaps; ++t) {
+        const double x = 2.0 * cutoff * t;
+        const double sinc = t == 0 ? 1.0 : std::sin(Pi * x) / (Pi * x);
+        const double r = double(t) / CascadeHalfTaps;
+        const double window = BesselI0(SampleCopyKaiserBeta * std::sqrt(std::max(0.0, 1.0 - r * r))) /
+                              BesselI0(SampleCopyKaiserBeta);
+        taps[size_t(t + CascadeHalfTaps)] = sinc * window;
+        sum += sinc * window;
     }
-    std::vector<float> result(taps.size());
-    for (size_t i = 0; i < taps.size(); ++i) result[i] = float(taps[i] / sum);
-    return result;
+    CascadeFilter filter;
+    for (int u = 0; u < CascadeTaps; ++u)
+        filter.phase[size_t(u % SampleCopyFactor)][size_t(u / SampleCopyFactor)] = float(taps[size_t(u)] / sum);
+    return filter;
 }
 
-// Frame i of one channel of the sound, as the copies see it beyond the ends: wrapped for a loop,
-// silence for a one-shot.
-float FrameAt(const std::vector<float>& frames, int channels, int channel, int64_t count,
-              bool looping, int64_t i) {
-    if (looping) {
-        i %= count;
-        if (i < 0) i += count;
-    } else if (i < 0 || i >= count) {
-        return 0.0f;
-    }
-    return frames[size_t(i * channels + channel)];
+const CascadeFilter& TheCascadeFilter() {
+    static const CascadeFilter filter = MakeCascadeFilter();  // made once, by whichever thread is first
+    return filter;
 }
 
 // Frames of copy k that the interpolation may read: the pad before, every frame at or before
@@ -60,44 +67,75 @@ int64_t CopyFrameCount(int64_t frames, int k) {
     return SamplePadBefore + ((frames - 1) >> k) + 1 + SamplePadAfter;
 }
 
-// Four sums side by side, so the filter runs at the speed of the hardware rather than of one
-// chain of additions.
-float Dot(const float* a, const float* b, size_t count) {
-    float s0 = 0.0f, s1 = 0.0f, s2 = 0.0f, s3 = 0.0f;
-    size_t i = 0;
-    for (; i + 4 <= count; i += 4) {
-        s0 += a[i] * b[i];
-        s1 += a[i + 1] * b[i + 1];
-        s2 += a[i + 2] * b[i + 2];
-        s3 += a[i + 3] * b[i + 3];
-    }
-    for (; i < count; ++i) s0 += a[i] * b[i];
-    return (s0 + s1) + (s2 + s3);
+// The sound's own frames in copy k, pads not counted.
+int64_t CopyBodyFrames(int64_t frames, int k) { return ((frames - 1) >> k) + 1; }
+
+// Copy 0: the sound itself between its pads: wrapped frames for a loop, silence for a one-shot.
+std::vector<float> PaddedOriginal(const std::vector<float>& frames, int channels, int64_t count,
+                                  bool looping) {
+    std::vector<float> copy;
+    copy.reserve(size_t(CopyFrameCount(count, 0) * channels));
+    auto pad = [&](int64_t from, int64_t to) {
+        for (int64_t i = from; i < to; ++i) {
+            int64_t wrapped = i % count;
+            if (wrapped < 0) wrapped += count;
+            for (int c = 0; c < channels; ++c)
+                copy.push_back(looping ? frames[size_t(wrapped * channels + c)] : 0.0f);
+        }
+    };
+    pad(-SamplePadBefore, 0);
+    copy.insert(copy.end(), frames.begin(), frames.end());
+    pad(count, count + SamplePadAfter);
+    return copy;
 }
 
-std::vector<float> MakeCopy(const std::vector<float>& frames, int channels, int64_t count,
-                            bool looping, int k) {
-    const int64_t total = CopyFrameCount(count, k);
-    std::vector<float> copy(size_t(total * channels));
-    if (k == 0) {
-        for (int64_t j = 0; j < total; ++j)
-            for (int c = 0; c < channels; ++c)
-                copy[size_t(j * channels + c)] =
-                    FrameAt(frames, channels, c, count, looping, j - SamplePadBefore);
-        return copy;
+// Frame i of one channel of a copy as the next copy's filter sees it beyond the copy's own
+// frames: wrapped for a loop (exact when the loop's length is a multiple of the decimation), the
+// copy's pads and then silence for a one-shot.
+float CopyFrameAt(const float* origin, int channels, int channel, int64_t body, bool looping,
+                  int64_t i) {
+    if (i >= 0 && i < body) return origin[i * channels + channel];
+    if (looping) {
+        i %= body;
+        if (i < 0) i += body;
+        return origin[i * channels + channel];
     }
-    const int factor = 1 << k;
-    const std::vector<float> taps = CopyFilter(factor);
-    const int half = SampleCopyHalfTaps * factor;
-    const int64_t first = -int64_t(SamplePadBefore) * factor - half;  // first original frame read
-    const int64_t last = (total - 1 - SamplePadBefore) * factor + half;
-    std::vector<float> line(size_t(last - first + 1));
+    if (i >= -SamplePadBefore && i < body + SamplePadAfter) return origin[i * channels + channel];
+    return 0.0f;
+}
+
+// Frame j of copy k (pads included) is the filter centred on frame factor * (j - SamplePadBefore)
+// of copy k - 1. Each channel of copy k - 1 is split by phase, so that every tap reads a run of
+// consecutive frames for a whole block of new frames.
+std::vector<float> DecimatedCopy(const TSoundData& sound, int k) {
+    const int channels = sound.channels;
+    const float* before = sound.CopyOrigin(k - 1);
+    const int64_t beforeBody = CopyBodyFrames(sound.frames, k - 1);
+    const int64_t total = CopyFrameCount(sound.frames, k);
+    const int64_t blocks = (total + CopyBlockFrames - 1) / CopyBlockFrames;
+    const int64_t phaseLength = blocks * CopyBlockFrames + PhaseTaps;
+    const int64_t first = -int64_t(SamplePadBefore) * SampleCopyFactor - CascadeHalfTaps;
+    const CascadeFilter& filter = TheCascadeFilter();
+
+    std::vector<float> copy(size_t(total * channels));
+    std::vector<float> phases(size_t(SampleCopyFactor * phaseLength));
     for (int c = 0; c < channels; ++c) {
-        for (int64_t i = first; i <= last; ++i)
-            line[size_t(i - first)] = FrameAt(frames, channels, c, count, looping, i);
-        for (int64_t j = 0; j < total; ++j) {
-            const float* x = line.data() + ((j - SamplePadBefore) * factor - half - first);
-            copy[size_t(j * channels + c)] = Dot(taps.data(), x, taps.size());
+        for (int64_t m = 0; m < SampleCopyFactor * phaseLength; ++m)
+            phases[size_t((m % SampleCopyFactor) * phaseLength + m / SampleCopyFactor)] =
+                CopyFrameAt(before, channels, c, beforeBody, sound.loopPadding, first + m);
+        for (int64_t block = 0; block < blocks; ++block) {
+            const int64_t from = block * CopyBlockFrames;
+            float sums[CopyBlockFrames] = {};
+            for (int p = 0; p < SampleCopyFactor; ++p) {
+                const float* line = phases.data() + p * phaseLength + from;
+                for (int s = 0; s < PhaseTaps; ++s) {
+                    const float tap = filter.phase[size_t(p)][size_t(s)];
+                    const float* x = line + s;
+                    for (int b = 0; b < CopyBlockFrames; ++b) sums[b] += tap * x[b];
+                }
+            }
+            const int64_t count = std::min<int64_t>(CopyBlockFrames, total - from);
+            for (int64_t b = 0; b < count; ++b) copy[size_t((from + b) * channels + c)] = sums[b];
         }
     }
     return copy;
@@ -169,8 +207,8 @@ float Clamp(float value, float low, float high) {
 
 // ---- Sound data ------------------------------------------------------------------------------------
 
-std::shared_ptr<TSoundData> MakeSoundData(std::vector<float> frames, int channels, int rate,
-                                          bool looping, int deviceRate) {
+std::shared_ptr<TSoundData> MakeSoundOriginal(std::vector<float> frames, int channels, int rate,
+                                              bool looping, int deviceRate) {
     if (channels < 1 || channels > 2 || rate <= 0) return nullptr;
     const int64_t count = int64_t(frames.size()) / channels;
     if (count <= 0) return nullptr;
@@ -180,8 +218,24 @@ std::shared_ptr<TSoundData> MakeSoundData(std::vector<float> frames, int channel
     data->rate = rate;
     data->frames = count;
     data->loopPadding = looping;
-    const int copies = CopiesNeeded(rate, deviceRate);
-    for (int k = 0; k < copies; ++k) data->copies.push_back(MakeCopy(frames, channels, count, looping, k));
+    data->plannedCopies = CopiesNeeded(rate, deviceRate);
+    data->copies[0] = PaddedOriginal(frames, channels, count, looping);
+    data->ready.store(1, std::memory_order_release);
+    return data;
+}
+
+bool MakeNextCopy(TSoundData& sound) {
+    const int k = sound.ReadyCopies();
+    if (k < 1 || k >= sound.plannedCopies) return false;
+    sound.copies[size_t(k)] = DecimatedCopy(sound, k);
+    sound.ready.store(k + 1, std::memory_order_release);
+    return true;
+}
+
+std::shared_ptr<TSoundData> MakeSoundData(std::vector<float> frames, int channels, int rate,
+                                          bool looping, int deviceRate) {
+    auto data = MakeSoundOriginal(std::move(frames), channels, rate, looping, deviceRate);
+    if (data) while (MakeNextCopy(*data)) {}
     return data;
 }
 
@@ -379,10 +433,11 @@ void Mixer::Render(float* out, int frames) {
 void Mixer::MixVoice(MixerVoice& voice, int frames) {
     const TSoundData& sound = *voice.sound;
     const uint64_t end = uint64_t(sound.frames) << 32;
+    // Until its copies for high rates are made, a fast voice reads the best one there is.
+    const int ready = sound.ReadyCopies();
     int copy = 0;
     const double stepFrames = double(voice.step) / FixedOne;
-    while (copy + 1 < int(sound.copies.size()) && stepFrames > SampleCopyStepLimit * double(1 << copy))
-        ++copy;
+    while (copy + 1 < ready && stepFrames > SampleCopyStepLimit * double(1 << copy)) ++copy;
     const MixFunction* mix = MixTable[sound.channels - 1];
     for (int done = 0; done < frames;) {
         if (voice.position >= end) {

@@ -1,11 +1,13 @@
 // The headless sound output: a virtual device at 48000 Hz with no thread of its own. Nothing
 // calls the mixer until a test asks for sound with HeadlessRenderAudio, which runs the very
-// mixer the real device runs, draining the same command queue.
+// mixer the real device runs, draining the same command queue. It first waits for the copies
+// still being made, so that what it renders never depends on the copy thread's timing.
 #include <algorithm>
 
 #include "headless.h"
 #include "headless_audio.h"
 #include "platform/common/audio_device.h"
+#include "platform/common/copy_worker.h"
 
 namespace {
 
@@ -25,6 +27,7 @@ std::shared_ptr<TSound> TSound::Load(const std::string& path, int flags) {
 std::vector<float> HeadlessRenderAudio(int frames) {
     frames = std::max(frames, 0);
     std::vector<float> out(size_t(frames) * 2);
+    FinishCopies();
     AudioRender(out.data(), frames);
     return out;
 }
