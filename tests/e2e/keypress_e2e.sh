@@ -12,7 +12,7 @@ KEY_TO_SOUND_LIMIT_MS=1000  # generous: the machine is shared; scripts/measure g
 LISTEN_MS=600
 LOUD=0.05
 
-e2e_fresh_copy
+roads_fresh_copy
 roads_settings "TUNE=none"
 roads_start
 
@@ -55,7 +55,7 @@ onset_ms=$((onset * 1000 / ROADS_RATE))
 roads_check '[ "$onset_ms" -le $KEY_TO_SOUND_LIMIT_MS ]' "the note sounded only $onset_ms ms after the key"
 start=$((key_frame + onset))
 read -r _ left _ right _ <<<"$(roads_probe level "$ROADS_AUDIO" "$start" $((start + ROADS_RATE / 5)))"
-echo "key to sound in the recording: $onset_ms ms; peaks left $left, right $right"
+echo "key to sound in the recording: $onset_ms ms (xdotool's own start included); peaks left $left, right $right"
 roads_check '"$ROADS_PYTHON" -c "import sys; sys.exit(not ($left > $LOUD and $left > 1.2 * $right))"' \
     "the kick is not loud on the left (left $left, right $right)"
 

@@ -12,7 +12,7 @@ LOUD=0.05
 STOP_RAMP_MS=250     # a stopped voice has long faded out by then
 QUIET_MS=300         # listened to after that
 
-e2e_fresh_copy
+roads_fresh_copy
 roads_start
 roads_wait_status "Note " 10 editing
 roads_check '[ "$(roads_cursor_text 4 2 $ROADS_WHITE)" = "00" ]' "the cursor row is not row 0 at start"

@@ -25,7 +25,7 @@ EXPECTED_VALUES="0 13
 529 30
 count 6"
 
-e2e_fresh_copy
+roads_fresh_copy
 roads_settings "TUNE=mine" "DEBUG=1"
 tunes="$E2E_PROGRAM/tunes"
 roads_start

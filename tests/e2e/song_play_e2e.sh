@@ -14,7 +14,7 @@ STATS_RIGHT=798         # the Player Stats end at this x
 GLYPH_WIDTH=8
 STATS_LINE_ROWS=12      # the seed line lies 12 pixels above the next one
 
-e2e_fresh_copy
+roads_fresh_copy
 roads_settings "DEBUG=1"
 roads_start
 roads_wait_status "Note " 10 editing

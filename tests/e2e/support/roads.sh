@@ -3,6 +3,9 @@
 #
 #   roads_init PROGRAM BUILD NAME   e2e_init with SDL's disk audio; screenshots kept in
 #                                   BUILD/e2e-output/NAME for a look after a run
+#   roads_fresh_copy                e2e_fresh_copy as shipped: the settings file of the source
+#                                   tree and only the demo song in tunes/, whatever a user has
+#                                   changed in the build's program folder
 #   roads_settings KEY=VALUE...     sets keys of the fresh copy's Ostinade.ini (the line of a
 #                                   key is replaced, a new key appended; every other line stays)
 #   roads_start                     e2e_start with a recording of its own: ROADS_AUDIO
@@ -27,6 +30,7 @@
 # channel ch starts at x 48 + 120 ch (note 0..32, volume 32..64, effect 64..112 of it).
 
 ROADS_SUPPORT_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+ROADS_SOURCE_DIR=$(cd "$ROADS_SUPPORT_DIR/../../.." && pwd)
 ROADS_CURSOR_Y=400
 ROADS_ROW_PITCH=12
 ROADS_CHANNEL_X0=48
@@ -54,6 +58,7 @@ roads_init() {
     export SDL_AUDIODRIVER=disk
     command -v "$ROADS_PYTHON" >/dev/null 2>&1 || { echo "SKIP: python3 is not installed"; exit 0; }
     e2e_init "$program"
+    ROADS_BUILD="$build"
     ROADS_FONT="$build/generated/font8x16.h"
     [ -f "$ROADS_FONT" ] || e2e_fail "no font table at $ROADS_FONT (build the program first)"
     ROADS_OUT="$build/e2e-output/$name"
@@ -79,6 +84,17 @@ roads_check() {
     local condition=$1
     shift
     eval "$condition" || roads_fail "$*"
+}
+
+roads_fresh_copy() {
+    e2e_fresh_copy
+    local shipped="$ROADS_SOURCE_DIR/data/Ostinade.ini" demo="${ROADS_BUILD:-}/make_demo_song"
+    [ -f "$shipped" ] && cp "$shipped" "$E2E_PROGRAM/Ostinade.ini"
+    if [ -x "$demo" ]; then
+        rm -rf "$E2E_PROGRAM/tunes"
+        mkdir "$E2E_PROGRAM/tunes"
+        "$demo" --if-missing "$E2E_PROGRAM" >/dev/null || e2e_fail "the demo song could not be written"
+    fi
 }
 
 roads_probe() { "$ROADS_PYTHON" "$ROADS_SUPPORT_DIR/audio_probe.py" "$@"; }
