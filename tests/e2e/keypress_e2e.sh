@@ -29,6 +29,8 @@ roads_keep_shot before
 
 # Some recording first, all of it silent: nothing plays in an empty song.
 roads_wait_audio_frames $((ROADS_RATE / 4)) 10
+rate_from_frames=$(roads_audio_frames)
+rate_from_ns=$(date +%s%N)
 roads_check '[ "$(roads_probe level "$ROADS_AUDIO" | cut -d" " -f2,4)" = "0.000000 0.000000" ]' \
     "the empty editor is not silent before any key"
 
@@ -46,7 +48,11 @@ roads_keep_shot after
 
 # Heard: silence up to the key, then the kick, louder on the left.
 roads_wait_audio_frames $((key_frame + ROADS_RATE * LISTEN_MS / 1000)) 10
-roads_probe format "$ROADS_AUDIO" >/dev/null || roads_fail "the recording is not 48 kHz stereo float"
+roads_probe format "$ROADS_AUDIO" >/dev/null || roads_fail "the recording does not read as stereo float"
+# The driver writes in real time: 48000 stereo float frames a second, not half or twice that.
+frames_per_second=$(( ($(roads_audio_frames) - rate_from_frames) * 1000000000 / ($(date +%s%N) - rate_from_ns) ))
+roads_check '[ "$frames_per_second" -gt $((ROADS_RATE * 3 / 4)) ] && [ "$frames_per_second" -lt $((ROADS_RATE * 5 / 4)) ]' \
+    "the recording grows by $frames_per_second frames a second, not about $ROADS_RATE"
 read -r _ before_left _ before_right _ <<<"$(roads_probe level "$ROADS_AUDIO" 0 "$key_frame")"
 roads_check '[ "$before_left $before_right" = "0.000000 0.000000" ]' "sound before the key: $before_left / $before_right"
 onset=$(roads_probe onset "$ROADS_AUDIO" "$key_frame")
