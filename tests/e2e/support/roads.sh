@@ -56,7 +56,8 @@ if [ -x /usr/bin/python3 ]; then ROADS_PYTHON=/usr/bin/python3; else ROADS_PYTHO
 roads_init() {
     local program=${1:?roads_init PROGRAM_DIR BUILD_DIR NAME} build=${2:?build folder} name=${3:?name}
     export SDL_AUDIODRIVER=disk
-    command -v "$ROADS_PYTHON" >/dev/null 2>&1 || { echo "SKIP: python3 is not installed"; exit 0; }
+    # Python comes with GTK's development packages, which the build needs anyway.
+    command -v "$ROADS_PYTHON" >/dev/null 2>&1 || { echo "FAIL: python3 is not installed" >&2; exit 1; }
     e2e_init "$program"
     ROADS_BUILD="$build"
     ROADS_FONT="$build/generated/font8x16.h"
