@@ -1,6 +1,6 @@
 // Cost of the mixer per voice and output frame (the figure to keep under 20 ns), measured over
 // 8 looping voices and one device buffer of 256 frames, at the rates that select each
-// band-limited copy; and the cost of preparing a sound at load time.
+// band-limited copy; and the cost of preparing a sound with all its copies.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -105,7 +105,8 @@ BENCHMARK(MixVoices)
     ->Args({1000, 2, 0})
     ->Args({8473, 2, 1});
 
-// Preparing a sound at load time: the copies for high rates are filtered then, once.
+// Preparing a sound with all its copies: the sound itself, made at load, and the copies for high
+// rates, which the copy thread filters once, each from the one before.
 void PrepareSound(benchmark::State& state) {
     const bool looping = state.range(0) != 0;
     const std::vector<float> frames = Loop(1);

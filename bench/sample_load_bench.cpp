@@ -1,11 +1,18 @@
 // Cost of loading the instrument bank as start-up does: the 42 bundled samples of the program
 // folder through LoadInstruments, on the main thread (what stands between exec and the first
 // frame), then until the copy thread has made every band-limited copy; and the parts of it:
-// decoding the files alone, and making the copies alone. The folder is the build's program
-// folder beside this executable, or the one named by OSTINADE_PROGRAM_FOLDER.
+// decoding the files alone, and making the copies alone. Start-up loads in a new process, where
+// every page of sample memory is touched for the first time, so the bank is also loaded in a
+// child process of its own per iteration (page_faults: the main thread's minor faults). The folder
+// is the build's program folder beside this executable, or the one named by
+// OSTINADE_PROGRAM_FOLDER.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include <cstdlib>
 #include <filesystem>
@@ -135,6 +142,59 @@ void MakeBankCopies(benchmark::State& state) {
     state.counters["copies"] = benchmark::Counter(double(copies), benchmark::Counter::kAvgIterations);
 }
 
+struct ChildFigures {
+    double loadSeconds = 0.0;
+    double copiesSeconds = 0.0;  // from the first load until the last copy is made
+    long pageFaults = 0;
+    int samples = 0;
+};
+
+[[noreturn]] void LoadInChild(int out) {
+    using Clock = std::chrono::steady_clock;
+    ChildFigures figures;
+    rusage before{}, after{};
+    getrusage(RUSAGE_THREAD, &before);
+    const Clock::time_point start = Clock::now();
+    LoadInstruments(DrumKits, Leads, Accompaniments, Basses);
+    const Clock::time_point loaded = Clock::now();
+    getrusage(RUSAGE_THREAD, &after);
+    FinishCopies();
+    figures.loadSeconds = std::chrono::duration<double>(loaded - start).count();
+    figures.copiesSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    figures.pageFaults = after.ru_minflt - before.ru_minflt;
+    figures.samples = LoadedSamples();
+    const bool written = write(out, &figures, sizeof figures) == ssize_t(sizeof figures);
+    _exit(written ? 0 : 1);
+}
+
+void LoadInstrumentBankInNewProcess(benchmark::State& state) {
+    if (!EnterProgramFolder(state)) return;
+    HeadlessReset();
+    ResetProgramState();
+    ChildFigures sum;
+    for (auto _ : state) {
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0) return state.SkipWithError("no pipe");
+        const pid_t child = fork();
+        if (child == 0) LoadInChild(pipeEnds[1]);
+        close(pipeEnds[1]);
+        ChildFigures figures;
+        const bool read_ = read(pipeEnds[0], &figures, sizeof figures) == ssize_t(sizeof figures);
+        close(pipeEnds[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (!read_ || status != 0 || figures.samples != BankFiles)
+            return state.SkipWithError("the child process did not load the whole bank");
+        state.SetIterationTime(figures.loadSeconds);
+        sum.copiesSeconds += figures.copiesSeconds;
+        sum.pageFaults += figures.pageFaults;
+    }
+    const double runs = double(state.iterations());
+    state.counters["until_copies_ms"] = 1000.0 * sum.copiesSeconds / runs;
+    state.counters["page_faults"] = double(sum.pageFaults) / runs;
+}
+
+BENCHMARK(LoadInstrumentBankInNewProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(LoadInstrumentBank)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(LoadInstrumentBankWithCopies)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(DecodeInstrumentFiles)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -166,7 +166,7 @@ TVoiceHandle::~TVoiceHandle() {
 std::shared_ptr<TSound> LoadSound(const std::string& path, int flags, const AudioDevice& device) {
     OpenDeviceOnce(device);
     DecodedWav wav;
-    if (!DecodeWavFile(path, wav)) return nullptr;
+    if (!DecodeWavFile(path, wav, SamplePadBefore + SamplePadAfter)) return nullptr;
     const bool looping = (flags & TSound::FLAG_LOOP) != 0;
     // Only copy 0 is made here; the copies for high rates follow on the worker thread.
     auto data = MakeSoundOriginal(std::move(wav.frames), wav.channels, wav.rate, looping,

@@ -20,6 +20,7 @@ constexpr int PhaseTaps = (CascadeTaps + SampleCopyFactor - 1) / SampleCopyFacto
 // New frames filtered side by side: the taps run across a block, which the compiler spreads over
 // vector lanes.
 constexpr int CopyBlockFrames = 64;
+constexpr int CopyTileBlocks = 64;  // blocks of one channel whose input is split by phase at a time
 
 double BesselI0(double x) {
     double sum = 1.0, term = 1.0;
@@ -71,22 +72,24 @@ int64_t CopyFrameCount(int64_t frames, int k) {
 int64_t CopyBodyFrames(int64_t frames, int k) { return ((frames - 1) >> k) + 1; }
 
 // Copy 0: the sound itself between its pads: wrapped frames for a loop, silence for a one-shot.
-std::vector<float> PaddedOriginal(const std::vector<float>& frames, int channels, int64_t count,
+// Frames decoded with room to spare are padded where they lie.
+std::vector<float> PaddedOriginal(std::vector<float> frames, int channels, int64_t count,
                                   bool looping) {
-    std::vector<float> copy;
-    copy.reserve(size_t(CopyFrameCount(count, 0) * channels));
     auto pad = [&](int64_t from, int64_t to) {
+        std::vector<float> values;
         for (int64_t i = from; i < to; ++i) {
             int64_t wrapped = i % count;
             if (wrapped < 0) wrapped += count;
             for (int c = 0; c < channels; ++c)
-                copy.push_back(looping ? frames[size_t(wrapped * channels + c)] : 0.0f);
+                values.push_back(looping ? frames[size_t(wrapped * channels + c)] : 0.0f);
         }
+        return values;
     };
-    pad(-SamplePadBefore, 0);
-    copy.insert(copy.end(), frames.begin(), frames.end());
-    pad(count, count + SamplePadAfter);
-    return copy;
+    const std::vector<float> before = pad(-SamplePadBefore, 0);
+    const std::vector<float> after = pad(count, count + SamplePadAfter);
+    frames.insert(frames.begin(), before.begin(), before.end());
+    frames.insert(frames.end(), after.begin(), after.end());
+    return frames;
 }
 
 // Frame i of one channel of a copy as the next copy's filter sees it beyond the copy's own
@@ -105,37 +108,41 @@ float CopyFrameAt(const float* origin, int channels, int channel, int64_t body, 
 }
 
 // Frame j of copy k (pads included) is the filter centred on frame factor * (j - SamplePadBefore)
-// of copy k - 1. Each channel of copy k - 1 is split by phase, so that every tap reads a run of
-// consecutive frames for a whole block of new frames.
+// of copy k - 1. A tile of copy k - 1 at a time is split by phase (frame index modulo the
+// factor), so that every tap reads a run of consecutive frames for a whole block of new frames,
+// from a split small enough to stay in the cache.
 std::vector<float> DecimatedCopy(const TSoundData& sound, int k) {
+    constexpr int64_t TileFrames = CopyTileBlocks * CopyBlockFrames;
+    constexpr int64_t PhaseLength = TileFrames + PhaseTaps;
     const int channels = sound.channels;
     const float* before = sound.CopyOrigin(k - 1);
     const int64_t beforeBody = CopyBodyFrames(sound.frames, k - 1);
     const int64_t total = CopyFrameCount(sound.frames, k);
-    const int64_t blocks = (total + CopyBlockFrames - 1) / CopyBlockFrames;
-    const int64_t phaseLength = blocks * CopyBlockFrames + PhaseTaps;
     const int64_t first = -int64_t(SamplePadBefore) * SampleCopyFactor - CascadeHalfTaps;
     const CascadeFilter& filter = TheCascadeFilter();
 
     std::vector<float> copy(size_t(total * channels));
-    std::vector<float> phases(size_t(SampleCopyFactor * phaseLength));
+    std::vector<float> phases(size_t(SampleCopyFactor * PhaseLength));
     for (int c = 0; c < channels; ++c) {
-        for (int64_t m = 0; m < SampleCopyFactor * phaseLength; ++m)
-            phases[size_t((m % SampleCopyFactor) * phaseLength + m / SampleCopyFactor)] =
-                CopyFrameAt(before, channels, c, beforeBody, sound.loopPadding, first + m);
-        for (int64_t block = 0; block < blocks; ++block) {
-            const int64_t from = block * CopyBlockFrames;
-            float sums[CopyBlockFrames] = {};
-            for (int p = 0; p < SampleCopyFactor; ++p) {
-                const float* line = phases.data() + p * phaseLength + from;
-                for (int s = 0; s < PhaseTaps; ++s) {
-                    const float tap = filter.phase[size_t(p)][size_t(s)];
-                    const float* x = line + s;
-                    for (int b = 0; b < CopyBlockFrames; ++b) sums[b] += tap * x[b];
+        for (int64_t tile = 0; tile < total; tile += TileFrames) {
+            const int64_t start = first + tile * SampleCopyFactor;
+            for (int64_t m = 0; m < SampleCopyFactor * PhaseLength; ++m)
+                phases[size_t((m % SampleCopyFactor) * PhaseLength + m / SampleCopyFactor)] =
+                    CopyFrameAt(before, channels, c, beforeBody, sound.loopPadding, start + m);
+            const int64_t tileEnd = std::min(total, tile + TileFrames);
+            for (int64_t from = tile; from < tileEnd; from += CopyBlockFrames) {
+                float sums[CopyBlockFrames] = {};
+                for (int p = 0; p < SampleCopyFactor; ++p) {
+                    const float* line = phases.data() + p * PhaseLength + (from - tile);
+                    for (int s = 0; s < PhaseTaps; ++s) {
+                        const float tap = filter.phase[size_t(p)][size_t(s)];
+                        const float* x = line + s;
+                        for (int b = 0; b < CopyBlockFrames; ++b) sums[b] += tap * x[b];
+                    }
                 }
+                const int64_t count = std::min<int64_t>(CopyBlockFrames, tileEnd - from);
+                for (int64_t b = 0; b < count; ++b) copy[size_t((from + b) * channels + c)] = sums[b];
             }
-            const int64_t count = std::min<int64_t>(CopyBlockFrames, total - from);
-            for (int64_t b = 0; b < count; ++b) copy[size_t((from + b) * channels + c)] = sums[b];
         }
     }
     return copy;
@@ -219,7 +226,7 @@ std::shared_ptr<TSoundData> MakeSoundOriginal(std::vector<float> frames, int cha
     data->frames = count;
     data->loopPadding = looping;
     data->plannedCopies = CopiesNeeded(rate, deviceRate);
-    data->copies[0] = PaddedOriginal(frames, channels, count, looping);
+    data->copies[0] = PaddedOriginal(std::move(frames), channels, count, looping);
     data->ready.store(1, std::memory_order_release);
     return data;
 }

@@ -16,7 +16,7 @@ struct WavBuffer {
 
 }  // namespace
 
-bool DecodeWavFile(const std::string& path, DecodedWav& wav) {
+bool DecodeWavFile(const std::string& path, DecodedWav& wav, int spareFrames) {
     SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
     if (file == nullptr) return false;
     SDL_AudioSpec format{};
@@ -34,20 +34,24 @@ bool DecodeWavFile(const std::string& path, DecodedWav& wav) {
     const int needed = SDL_BuildAudioCVT(&convert, format.format, format.channels, format.freq,
                                          AUDIO_F32SYS, Uint8(channels), format.freq);
     if (needed < 0) return false;
+    // Converted where the frames will stay: SDL works in place in a buffer of len_mult times the
+    // input, and the room to spare follows the frames.
     const Uint32 inBytes = frames * Uint32(inFrameBytes);
-    std::vector<Uint8> work(size_t(inBytes) * size_t(convert.len_mult > 1 ? convert.len_mult : 1));
-    std::memcpy(work.data(), buffer.bytes, inBytes);
+    const size_t workBytes = size_t(inBytes) * size_t(convert.len_mult > 1 ? convert.len_mult : 1);
+    const size_t spare = size_t(spareFrames > 0 ? spareFrames : 0) * size_t(channels);
+    std::vector<float> converted((workBytes + sizeof(float) - 1) / sizeof(float) + spare);
+    std::memcpy(converted.data(), buffer.bytes, inBytes);
     int outBytes = int(inBytes);
     if (needed == 1) {
-        convert.buf = work.data();
+        convert.buf = reinterpret_cast<Uint8*>(converted.data());
         convert.len = int(inBytes);
         if (SDL_ConvertAudio(&convert) != 0) return false;
         outBytes = convert.len_cvt;
     }
     const size_t samples = size_t(outBytes) / sizeof(float) / size_t(channels) * size_t(channels);
     if (samples == 0) return false;
-    wav.frames.resize(samples);
-    std::memcpy(wav.frames.data(), work.data(), samples * sizeof(float));
+    converted.resize(samples);
+    wav.frames = std::move(converted);
     wav.channels = channels;
     wav.rate = format.freq;
     return true;

@@ -12,4 +12,5 @@ struct DecodedWav {
 };
 
 // False when the file is missing, is not a WAV file SDL can read, or holds no sample frames.
-bool DecodeWavFile(const std::string& path, DecodedWav& wav);
+// wav.frames keeps room for spareFrames more frames, so that they can be padded where they lie.
+bool DecodeWavFile(const std::string& path, DecodedWav& wav, int spareFrames = 0);

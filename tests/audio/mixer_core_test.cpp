@@ -1,5 +1,6 @@
-// The mixer's own parts, driven directly: the master stage, the pan law, the command ring, and a
-// device that grants another rate than the one asked for.
+// The mixer's own parts, driven directly: the master stage, the pan law, the command ring, a
+// device that grants another rate than the one asked for, the band-limited copies, and a voice
+// whose copies are still being made.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -117,6 +118,85 @@ TEST(Mixer, ExtremeSoundsAndRatesStayFinite) {
     mixer->Render(out.data(), 4800);
     for (float x : out) ASSERT_TRUE(std::isfinite(x) && std::fabs(x) <= 1.0f);
     EXPECT_EQ(mixer->SoundingCount(), 2);
+}
+
+// Level in dB of a full-scale sine at frequency (cycles per frame of copy k) in copy k.
+double CopyLevelDb(int k, double frequency) {
+    constexpr int Frames = 1 << 14;  // a loop that every decimation divides
+    const int cycles = int(std::lround(frequency * Frames / (1 << k)));
+    auto sound = MakeSoundData(SineLoop(Frames, cycles), 1, Rate, true, Rate);
+    const float* copy = sound->CopyOrigin(k);
+    const std::vector<float> body(copy, copy + ((Frames - 1) >> k) + 1);
+    return 20.0 * std::log10(Rms(body) * std::sqrt(2.0) + 1e-30);
+}
+
+struct CopyBandCase {
+    double frequency;  // cycles per copy frame; its Nyquist frequency is 0.5
+    double lowestDb, highestDb;
+};
+
+// Every copy, made from the one before, keeps the band below its cutoff and stops what would fold
+// back, as far down as a copy made straight from the sound.
+TEST(SoundCopies, EveryCopyKeepsItsBandAndStopsWhatWouldFoldBack) {
+    const CopyBandCase cases[] = {
+        {0.1, -0.01, 0.01},  {0.25, -0.01, 0.01}, {0.35, -0.01, 0.01},  // kept
+        {0.4, -6.5, -5.5},                                                // the cutoff
+        {0.55, -400.0, -90.0}, {0.6, -400.0, -95.0}, {0.8, -400.0, -95.0},  // stopped
+    };
+    auto sound = MakeSoundData(SineLoop(4800, 50), 1, Rate, true, Rate);
+    ASSERT_EQ(sound->plannedCopies, 4);  // rates up to 8.5 at 48 kHz need decimations by 2, 4, 8
+    for (int k = 1; k < sound->plannedCopies; ++k) {
+        for (const CopyBandCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << "copy " << k << " at " << c.frequency);
+            const double level = CopyLevelDb(k, c.frequency);
+            EXPECT_GE(level, c.lowestDb);
+            EXPECT_LE(level, c.highestDb);
+        }
+    }
+}
+
+TEST(SoundCopies, CopiesAreMadeOneByOneAfterTheOriginal) {
+    const std::vector<float> frames = SineLoop(4800, 50);
+    auto sound = MakeSoundOriginal(frames, 1, Rate, true, Rate);
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound->ReadyCopies(), 1);
+    EXPECT_FALSE(sound->Complete());
+    for (int i = 0; i < 4800; ++i) ASSERT_EQ(sound->CopyOrigin(0)[i], frames[size_t(i)]) << i;
+    EXPECT_EQ(sound->CopyOrigin(0)[-1], frames.back());  // a loop is padded with its own frames
+    for (int made = 2; made <= sound->plannedCopies; ++made) {
+        ASSERT_TRUE(MakeNextCopy(*sound));
+        EXPECT_EQ(sound->ReadyCopies(), made);
+    }
+    EXPECT_TRUE(sound->Complete());
+    EXPECT_FALSE(MakeNextCopy(*sound));
+    EXPECT_EQ(sound->ReadyCopies(), sound->plannedCopies);
+    // A sound slow enough for its own frames at every rate needs no copies at all.
+    auto slow = MakeSoundOriginal(frames, 1, 7000, false, Rate);
+    EXPECT_TRUE(slow->Complete());
+    EXPECT_FALSE(MakeNextCopy(*slow));
+}
+
+// Rate 4 on a 9 kHz tone: from the sound itself 36 kHz folds back to 12 kHz; from its copy it is
+// gone. Until the copy is made the voice plays what there is, and takes the copy once it is there.
+TEST(SoundCopies, FastVoiceReadsTheBestCopyThatIsReady) {
+    auto mixer = std::make_unique<Mixer>();
+    auto sound = MakeSoundOriginal(SineLoop(4800, 900), 1, Rate, true, Rate);
+    MixerCommand command;
+    command.kind = MixerCommand::Rate;
+    command.value = 4.0f;
+    mixer->Queue().Push(command);
+    command.kind = MixerCommand::Start;
+    command.sound = sound.get();
+    command.looping = true;
+    mixer->Queue().Push(command);
+    std::vector<float> out(2 * 4800);
+    mixer->Render(out.data(), 4800);
+    const double full = MixerHeadroom * std::sqrt(0.5) / std::sqrt(2.0);  // centred sine at one side
+    EXPECT_GT(Rms(Side(out, 0)), 0.5 * full);
+    while (MakeNextCopy(*sound)) {}
+    mixer->Render(out.data(), 4800);
+    EXPECT_LT(Rms(Side(out, 0)), 0.01 * full);
+    EXPECT_TRUE(mixer->Sounding(0));
 }
 
 }  // namespace
