@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/common/audio_device.h"
 #include "platform/platform.h"
 #include "sdl_platform.h"
 
@@ -48,6 +49,7 @@ void EnterProgramFolder() {
 
 void EndProgram() {
     CloseProgramWindow();
+    AudioShutdown();
     SDL_Quit();  // also closes the sound device
     std::exit(0);
 }
