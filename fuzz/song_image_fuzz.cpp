@@ -1,6 +1,7 @@
 // Any bytes as a song image: LoadSong either fills the whole song from a 512 x 512 picture, every
 // value blue div 8 and so in 0..31, with MaxPattern to match, or leaves the song and MaxPattern
-// exactly as they were. Never a crash, a hang or a runaway allocation.
+// exactly as they were; a song it loads saves and reads back unchanged. Never a crash, a hang
+// or a runaway allocation.
 #include <zlib.h>
 
 #include <array>
@@ -21,6 +22,7 @@ extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
 namespace {
 
 const char* const SONG_NAME = "Fuzz";
+const char* const ROUND_TRIP_NAME = "RoundTrip";
 constexpr int SONG_SIDE = 512;
 constexpr int BLOCK_SIDE = 64;
 constexpr int BLOCKS_ACROSS = SONG_SIDE / BLOCK_SIDE;
@@ -85,6 +87,16 @@ void ExpectSongFrom(const TPixmap& picture) {
         if (loaded[channel] != MaxPattern[channel]) Fail("MaxPattern does not match the song", channel);
 }
 
+// The program's own save of the song just loaded reads back as the very same song.
+void ExpectSaveRoundTrip() {
+    const std::array<int, SONG_SIZE> loaded = SongData;
+    if (SaveSong(ROUND_TRIP_NAME) != 1) Fail("the loaded song could not be saved", 0);
+    SongData.fill(UNTOUCHED_VALUE);
+    LoadSong(ROUND_TRIP_NAME);
+    for (int index = 0; index < SONG_SIZE; ++index)
+        if (SongData[index] != loaded[index]) Fail("a saved song read back differently", index);
+}
+
 void ExpectSongUntouched() {
     for (int index = 0; index < SONG_SIZE; ++index)
         if (SongData[index] != UNTOUCHED_VALUE) Fail("a failed load changed the song", index);
@@ -120,6 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (isSong != SongLoadSucceeded()) Fail("LoadSong's success differs from the picture's readability", 0);
     if (isSong) {
         ExpectSongFrom(*picture);
+        ExpectSaveRoundTrip();
     } else {
         ExpectSongUntouched();
     }
