@@ -73,8 +73,7 @@ int64_t CopyBodyFrames(int64_t frames, int k) { return ((frames - 1) >> k) + 1; 
 
 // Copy 0: the sound itself between its pads: wrapped frames for a loop, silence for a one-shot.
 // Frames decoded with room to spare are padded where they lie.
-std::vector<float> PaddedOriginal(std::vector<float> frames, int channels, int64_t count,
-                                  bool looping) {
+SampleFrames PaddedOriginal(SampleFrames frames, int channels, int64_t count, bool looping) {
     auto pad = [&](int64_t from, int64_t to) {
         std::vector<float> values;
         for (int64_t i = from; i < to; ++i) {
@@ -111,7 +110,7 @@ float CopyFrameAt(const float* origin, int channels, int channel, int64_t body, 
 // of copy k - 1. A tile of copy k - 1 at a time is split by phase (frame index modulo the
 // factor), so that every tap reads a run of consecutive frames for a whole block of new frames,
 // from a split small enough to stay in the cache.
-std::vector<float> DecimatedCopy(const TSoundData& sound, int k) {
+SampleFrames DecimatedCopy(const TSoundData& sound, int k) {
     constexpr int64_t TileFrames = CopyTileBlocks * CopyBlockFrames;
     constexpr int64_t PhaseLength = TileFrames + PhaseTaps;
     const int channels = sound.channels;
@@ -121,7 +120,7 @@ std::vector<float> DecimatedCopy(const TSoundData& sound, int k) {
     const int64_t first = -int64_t(SamplePadBefore) * SampleCopyFactor - CascadeHalfTaps;
     const CascadeFilter& filter = TheCascadeFilter();
 
-    std::vector<float> copy(size_t(total * channels));
+    SampleFrames copy(size_t(total * channels));
     std::vector<float> phases(size_t(SampleCopyFactor * PhaseLength));
     for (int c = 0; c < channels; ++c) {
         for (int64_t tile = 0; tile < total; tile += TileFrames) {
@@ -214,7 +213,7 @@ float Clamp(float value, float low, float high) {
 
 // ---- Sound data ------------------------------------------------------------------------------------
 
-std::shared_ptr<TSoundData> MakeSoundOriginal(std::vector<float> frames, int channels, int rate,
+std::shared_ptr<TSoundData> MakeSoundOriginal(SampleFrames frames, int channels, int rate,
                                               bool looping, int deviceRate) {
     if (channels < 1 || channels > 2 || rate <= 0) return nullptr;
     const int64_t count = int64_t(frames.size()) / channels;
@@ -239,9 +238,10 @@ bool MakeNextCopy(TSoundData& sound) {
     return true;
 }
 
-std::shared_ptr<TSoundData> MakeSoundData(std::vector<float> frames, int channels, int rate,
+std::shared_ptr<TSoundData> MakeSoundData(const std::vector<float>& frames, int channels, int rate,
                                           bool looping, int deviceRate) {
-    auto data = MakeSoundOriginal(std::move(frames), channels, rate, looping, deviceRate);
+    auto data = MakeSoundOriginal(SampleFrames(frames.begin(), frames.end()), channels, rate, looping,
+                                  deviceRate);
     if (data) while (MakeNextCopy(*data)) {}
     return data;
 }

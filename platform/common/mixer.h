@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+#include "sample_memory.h"
+
 constexpr int MixerVoiceCount = 64;          // voices the program can hold at once
 constexpr int MixerTailCount = 16;           // extra voices that fade out what a restart cut off
 constexpr int MixerChunkFrames = 256;        // frames mixed in one pass over the voices
@@ -60,7 +62,7 @@ struct TSoundData {
     int plannedCopies = 1;     // 1 .. SampleMaxCopies: the copies the highest planned rate needs
     // copies[k]: the sound low-passed and sampled at frames 0, 2^k, 2*2^k ... of the original,
     // with SamplePadBefore frames before and SamplePadAfter after, channels interleaved.
-    std::array<std::vector<float>, SampleMaxCopies> copies;
+    std::array<SampleFrames, SampleMaxCopies> copies;
     std::atomic<int> ready{0};  // copies that are whole: 0 .. plannedCopies
 
     int ReadyCopies() const { return ready.load(std::memory_order_acquire); }
@@ -70,13 +72,13 @@ struct TSoundData {
 
 // Makes the sound from interleaved float frames with copy 0 ready; deviceRate decides how many
 // copies the highest planned rate needs. Null when the frames cannot play.
-std::shared_ptr<TSoundData> MakeSoundOriginal(std::vector<float> frames, int channels, int rate,
+std::shared_ptr<TSoundData> MakeSoundOriginal(SampleFrames frames, int channels, int rate,
                                               bool looping, int deviceRate);
 // Makes the next planned copy from the one before and publishes it; false when every planned copy
 // was ready already. Only one thread at a time may make the copies of one sound.
 bool MakeNextCopy(TSoundData& sound);
 // Both at once: the sound with every copy ready.
-std::shared_ptr<TSoundData> MakeSoundData(std::vector<float> frames, int channels, int rate,
+std::shared_ptr<TSoundData> MakeSoundData(const std::vector<float>& frames, int channels, int rate,
                                           bool looping, int deviceRate);
 
 // Constant-power pan law: -1 all left, 0 both at 0.707, +1 all right.

@@ -39,7 +39,7 @@ bool DecodeWavFile(const std::string& path, DecodedWav& wav, int spareFrames) {
     const Uint32 inBytes = frames * Uint32(inFrameBytes);
     const size_t workBytes = size_t(inBytes) * size_t(convert.len_mult > 1 ? convert.len_mult : 1);
     const size_t spare = size_t(spareFrames > 0 ? spareFrames : 0) * size_t(channels);
-    std::vector<float> converted((workBytes + sizeof(float) - 1) / sizeof(float) + spare);
+    SampleFrames converted((workBytes + sizeof(float) - 1) / sizeof(float) + spare);
     std::memcpy(converted.data(), buffer.bytes, inBytes);
     int outBytes = int(inBytes);
     if (needed == 1) {

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "sample_memory.h"
+
 struct DecodedWav {
-    std::vector<float> frames;  // interleaved, -1..1
+    SampleFrames frames;        // interleaved, -1..1
     int channels = 0;           // 1 or 2
     int rate = 0;               // the file's own sample rate, Hz
 };

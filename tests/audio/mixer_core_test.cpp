@@ -120,6 +120,8 @@ TEST(Mixer, ExtremeSoundsAndRatesStayFinite) {
     EXPECT_EQ(mixer->SoundingCount(), 2);
 }
 
+SampleFrames Frames(const std::vector<float>& frames) { return {frames.begin(), frames.end()}; }
+
 // Level in dB of a full-scale sine at frequency (cycles per frame of copy k) in copy k.
 double CopyLevelDb(int k, double frequency) {
     constexpr int Frames = 1 << 14;  // a loop that every decimation divides
@@ -157,7 +159,7 @@ TEST(SoundCopies, EveryCopyKeepsItsBandAndStopsWhatWouldFoldBack) {
 
 TEST(SoundCopies, CopiesAreMadeOneByOneAfterTheOriginal) {
     const std::vector<float> frames = SineLoop(4800, 50);
-    auto sound = MakeSoundOriginal(frames, 1, Rate, true, Rate);
+    auto sound = MakeSoundOriginal(Frames(frames), 1, Rate, true, Rate);
     ASSERT_NE(sound, nullptr);
     EXPECT_EQ(sound->ReadyCopies(), 1);
     EXPECT_FALSE(sound->Complete());
@@ -171,7 +173,7 @@ TEST(SoundCopies, CopiesAreMadeOneByOneAfterTheOriginal) {
     EXPECT_FALSE(MakeNextCopy(*sound));
     EXPECT_EQ(sound->ReadyCopies(), sound->plannedCopies);
     // A sound slow enough for its own frames at every rate needs no copies at all.
-    auto slow = MakeSoundOriginal(frames, 1, 7000, false, Rate);
+    auto slow = MakeSoundOriginal(Frames(frames), 1, 7000, false, Rate);
     EXPECT_TRUE(slow->Complete());
     EXPECT_FALSE(MakeNextCopy(*slow));
 }
@@ -180,7 +182,7 @@ TEST(SoundCopies, CopiesAreMadeOneByOneAfterTheOriginal) {
 // gone. Until the copy is made the voice plays what there is, and takes the copy once it is there.
 TEST(SoundCopies, FastVoiceReadsTheBestCopyThatIsReady) {
     auto mixer = std::make_unique<Mixer>();
-    auto sound = MakeSoundOriginal(SineLoop(4800, 900), 1, Rate, true, Rate);
+    auto sound = MakeSoundOriginal(Frames(SineLoop(4800, 900)), 1, Rate, true, Rate);
     MixerCommand command;
     command.kind = MixerCommand::Rate;
     command.value = 4.0f;
