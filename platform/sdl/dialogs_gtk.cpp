@@ -1,0 +1,155 @@
+// The dialogs module: GTK's own file dialogs and message box, run modally inside the program's
+// process. Without a window manager a dialog still has to take the keyboard and fit on the
+// screen; that is done here by hand. Built apart from the executable and loaded at the first
+// dialog, so GTK and its libraries cost nothing at start.
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "dialogs_module.h"
+#include "file_filter.h"
+
+namespace {
+
+constexpr int FILE_DIALOG_WIDTH = 700;
+constexpr int FILE_DIALOG_HEIGHT = 500;
+
+bool GtkRunning = false;  // OstinadeDialogsStart succeeded: GTK may be called
+
+// GTK shows UTF-8 only; the program's texts are bytes, read as Latin-1 when they are not UTF-8.
+std::string Utf8(const char* text) {
+    if (!text) return "";
+    if (g_utf8_validate(text, -1, nullptr)) return text;
+    gchar* converted = g_convert(text, -1, "UTF-8", "ISO-8859-1", nullptr, nullptr, nullptr);
+    if (!converted) return "";
+    std::string result(converted);
+    g_free(converted);
+    return result;
+}
+
+gboolean TakeFocusWhenMapped(GtkWidget* widget, GdkEvent*, gpointer) {
+    gdk_window_focus(gtk_widget_get_window(widget), GDK_CURRENT_TIME);
+    return FALSE;
+}
+
+// Lets a window manager keep the dialog above the program window.
+void KeepAbove(GtkWidget* dialog, unsigned long parentWindow) {
+    GdkDisplay* display = gtk_widget_get_display(dialog);
+    if (!GDK_IS_X11_DISPLAY(display) || parentWindow == 0) return;
+    GdkWindow* parent = gdk_x11_window_foreign_new_for_display(display, parentWindow);
+    if (!parent) return;
+    gdk_window_set_transient_for(gtk_widget_get_window(dialog), parent);
+    g_object_unref(parent);
+}
+
+GdkRectangle ScreenArea(GtkWidget* widget) {
+    GdkRectangle area{0, 0, FILE_DIALOG_WIDTH, FILE_DIALOG_HEIGHT};
+    GdkDisplay* display = gtk_widget_get_display(widget);
+    GdkMonitor* monitor = gdk_display_get_monitor_at_window(display, gtk_widget_get_window(widget));
+    if (!monitor) monitor = gdk_display_get_primary_monitor(display);
+    if (monitor) gdk_monitor_get_workarea(monitor, &area);
+    return area;
+}
+
+// Centres the shown dialog on its screen, at the wanted size (0: its own) within the screen.
+void FitOnScreen(GtkWidget* dialog, int wantedWidth, int wantedHeight) {
+    const GdkRectangle area = ScreenArea(dialog);
+    int width = 0, height = 0;
+    gtk_window_get_size(GTK_WINDOW(dialog), &width, &height);
+    if (wantedWidth > 0) width = wantedWidth;
+    if (wantedHeight > 0) height = wantedHeight;
+    width = std::min(width, area.width);
+    height = std::min(height, area.height);
+    gtk_window_resize(GTK_WINDOW(dialog), width, height);
+    gtk_window_move(GTK_WINDOW(dialog), area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
+}
+
+int RunModal(GtkWidget* dialog, unsigned long parentWindow, int wantedWidth, int wantedHeight) {
+    gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+    g_signal_connect(dialog, "map-event", G_CALLBACK(TakeFocusWhenMapped), nullptr);
+    gtk_widget_realize(dialog);
+    KeepAbove(dialog, parentWindow);
+    gtk_widget_show(dialog);
+    FitOnScreen(dialog, wantedWidth, wantedHeight);
+    return gtk_dialog_run(GTK_DIALOG(dialog));
+}
+
+// The dialog is gone from the screen when this returns, so the program window can take the
+// keyboard back at once.
+void CloseModal(GtkWidget* dialog) {
+    gtk_widget_destroy(dialog);
+    while (gtk_events_pending()) gtk_main_iteration();
+}
+
+void AddFilters(GtkFileChooser* chooser, const char* filter) {
+    for (const FileFilterChoice& choice : ParseFileFilter(filter ? filter : "")) {
+        GtkFileFilter* gtkFilter = gtk_file_filter_new();
+        gtk_file_filter_set_name(gtkFilter, Utf8(choice.description.c_str()).c_str());
+        for (const std::string& pattern : choice.patterns) gtk_file_filter_add_pattern(gtkFilter, pattern.c_str());
+        gtk_file_chooser_add_filter(chooser, gtkFilter);  // the chooser takes it
+    }
+}
+
+// A copy the caller frees with OstinadeDialogsFree, whatever allocator GLib uses.
+char* ChosenFile(GtkFileChooser* chooser) {
+    gchar* name = gtk_file_chooser_get_filename(chooser);
+    if (!name) return nullptr;
+    char* path = strdup(name);
+    g_free(name);
+    return path;
+}
+
+}  // namespace
+
+extern "C" {
+
+int OstinadeDialogsVersion(void) { return OSTINADE_DIALOGS_VERSION; }
+
+int OstinadeDialogsStart(int x11Only) {
+    static const bool started = [x11Only] {
+        if (x11Only) gdk_set_allowed_backends("x11");
+        gtk_disable_setlocale();  // number parsing stays "C"
+        return gtk_init_check(nullptr, nullptr) == TRUE;
+    }();
+    GtkRunning = started;
+    return started ? 1 : 0;
+}
+
+char* OstinadeRequestFile(const char* title, const char* filter, int save, const char* startPath,
+                          unsigned long parentWindow) {
+    if (!GtkRunning) return nullptr;
+    const GtkFileChooserAction action = save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN;
+    GtkWidget* dialog = gtk_file_chooser_dialog_new(Utf8(title).c_str(), nullptr, action, "_Cancel",
+                                                    GTK_RESPONSE_CANCEL, save ? "_Save" : "_Open",
+                                                    GTK_RESPONSE_ACCEPT, nullptr);
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+    gtk_file_chooser_set_local_only(chooser, TRUE);
+    gtk_file_chooser_set_do_overwrite_confirmation(chooser, save ? TRUE : FALSE);
+    AddFilters(chooser, filter);
+    if (startPath && *startPath) gtk_file_chooser_set_current_folder(chooser, startPath);
+
+    char* path = nullptr;
+    if (RunModal(dialog, parentWindow, FILE_DIALOG_WIDTH, FILE_DIALOG_HEIGHT) == GTK_RESPONSE_ACCEPT)
+        path = ChosenFile(chooser);
+    CloseModal(dialog);
+    return path;
+}
+
+// Every message shows as information: the program only ever tells, it never warns or asks.
+void OstinadeNotify(const char* text, const char* caption, unsigned long parentWindow) {
+    if (!GtkRunning) return;
+    GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_INFO, GTK_BUTTONS_OK, "%s",
+                                               Utf8(text).c_str());
+    gtk_window_set_title(GTK_WINDOW(dialog), Utf8(caption).c_str());
+    RunModal(dialog, parentWindow, 0, 0);
+    CloseModal(dialog);
+}
+
+void OstinadeDialogsFree(char* text) { std::free(text); }
+
+}  // extern "C"
