@@ -168,7 +168,7 @@ std::shared_ptr<TSound> LoadSound(const std::string& path, int flags, const Audi
     DecodedWav wav;
     if (!DecodeWavFile(path, wav, SamplePadBefore + SamplePadAfter)) return nullptr;
     const bool looping = (flags & TSound::FLAG_LOOP) != 0;
-    // Only copy 0 is made here; the copies for high rates follow on the worker thread.
+    // Only copy 0 is made here; the copies for high rates follow on the copy thread.
     auto data = MakeSoundOriginal(std::move(wav.frames), wav.channels, wav.rate, looping,
                                   Audio().mixer.DeviceRate());
     if (!data) return nullptr;
