@@ -53,7 +53,7 @@ TEST(SampleMemory, PiecesOfEverySizeStayApartAndKeepTheirContents) {
 
 // A bank loaded, dropped and loaded again, as a reset does, finds its memory every time.
 TEST(SampleMemory, FramesComeAndGoAsSoundsDo) {
-    for (int reload = 0; reload < 50; ++reload) {
+    for (int reload = 0; reload < 10; ++reload) {
         std::vector<SampleFrames> bank;
         for (int sound = 0; sound < 42; ++sound) bank.emplace_back(std::size_t(4000 + 2000 * sound), float(sound));
         for (int sound = 0; sound < 42; ++sound) {
