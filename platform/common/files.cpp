@@ -1,7 +1,6 @@
 // Text files read and written one byte per character. Reading goes through a buffer of our own so
 // that a line costs one pass over its bytes, however long it is.
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "regular_file.h"
 
 namespace {
 
@@ -91,8 +91,7 @@ struct TStreamFile {
 
 namespace {
 
-std::shared_ptr<TStream> OpenStream(const std::string& path, int openFlags, bool writing) {
-    const int fd = ::open(path.c_str(), openFlags | O_CLOEXEC, 0666);
+std::shared_ptr<TStream> StreamOnDescriptor(int fd, bool writing) {
     if (fd < 0) return nullptr;
     auto stream = std::make_shared<TStream>();
     stream->file = std::make_unique<TStreamFile>();
@@ -127,17 +126,14 @@ bool IsOpen(const TStream* stream) { return stream && stream->file && stream->fi
 
 TStream::~TStream() = default;
 
+// Only a regular file: a folder yields no bytes, a FIFO would hold start-up in open(), and a link
+// to /dev/zero would be an endless run of empty lines.
 std::shared_ptr<TStream> OpenReadStream(const std::string& path) {
-    auto stream = OpenStream(path, O_RDONLY, false);
-    if (!stream) return nullptr;
-    // A folder opens for reading on Linux but yields no bytes; treat it as unopenable.
-    struct stat info;
-    if (::fstat(stream->file->fd, &info) != 0 || S_ISDIR(info.st_mode)) return nullptr;
-    return stream;
+    return StreamOnDescriptor(OpenRegularFileForReading(path), false);
 }
 
 std::shared_ptr<TStream> OpenWriteStream(const std::string& path) {
-    return OpenStream(path, O_WRONLY | O_CREAT | O_TRUNC, true);
+    return StreamOnDescriptor(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666), true);
 }
 
 std::string TStream::ReadLine(TStream* stream) {

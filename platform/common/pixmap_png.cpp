@@ -15,6 +15,7 @@
 
 #include "platform/platform.h"
 #include "png_reading.h"
+#include "regular_file.h"
 
 namespace {
 
@@ -105,6 +106,15 @@ bool HasPngSignature(FILE* file) {
            png_sig_cmp(signature, 0, sizeof signature) == 0;
 }
 
+// Only a regular file: a FIFO in the song folder would hold the program in fopen().
+FILE* OpenPictureFile(const std::string& path) {
+    const int fd = OpenRegularFileForReading(path);
+    if (fd < 0) return nullptr;
+    FILE* file = ::fdopen(fd, "rb");
+    if (!file) ::close(fd);
+    return file;
+}
+
 struct FileCloser {
     FILE* file;
     ~FileCloser() {
@@ -183,7 +193,7 @@ void TPixmap::WritePixel(TPixmap* pixmap, int x, int y, uint32_t argb) {
 DecodedPicture ReadPngPicture(const std::string& path, int maxSide) {
     DecodedPicture picture;
     if (maxSide <= 0) return picture;
-    FileCloser file{std::fopen(path.c_str(), "rb")};
+    FileCloser file{OpenPictureFile(path)};
     if (!file.file || !HasPngSignature(file.file)) return picture;
     DecodeResult decoded;
     if (!DecodePng(file.file, std::min(maxSide, LARGEST_PIXMAP_SIDE), &decoded)) return picture;

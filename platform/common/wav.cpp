@@ -1,8 +1,12 @@
 #include "wav.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
+
+#include "regular_file.h"
 
 namespace {
 
@@ -14,10 +18,24 @@ struct WavBuffer {
     ~WavBuffer() { SDL_FreeWAV(bytes); }
 };
 
+// Only a regular file: a FIFO among the instruments would hold start-up in fopen().
+SDL_RWops* OpenSampleFile(const std::string& path) {
+    const int fd = OpenRegularFileForReading(path);
+    if (fd < 0) return nullptr;
+    FILE* file = ::fdopen(fd, "rb");
+    if (!file) {
+        ::close(fd);
+        return nullptr;
+    }
+    SDL_RWops* stream = SDL_RWFromFP(file, SDL_TRUE);
+    if (!stream) std::fclose(file);
+    return stream;
+}
+
 }  // namespace
 
 bool DecodeWavFile(const std::string& path, DecodedWav& wav, int spareFrames) {
-    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    SDL_RWops* file = OpenSampleFile(path);
     if (file == nullptr) return false;
     SDL_AudioSpec format{};
     WavBuffer buffer;

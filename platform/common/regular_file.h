@@ -1,0 +1,13 @@
+// Opening the files a user hands the program (settings, song pictures, instrument samples) for
+// reading. Only a regular file opens: a FIFO would block the program in open() until some other
+// process writes to it, and a device such as /dev/zero never ends. A symbolic link to a regular
+// file opens like the file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// A blocking descriptor open for reading (closed on exec), or -1 when the path cannot be opened
+// or names anything but a regular file. Never waits for a FIFO's writer. bytes, when given,
+// receives the file's size at the time of opening.
+int OpenRegularFileForReading(const std::string& path, uint64_t* bytes = nullptr);
