@@ -3,14 +3,25 @@
 #include <SDL.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "regular_file.h"
 
 namespace {
 
 constexpr int StereoChannels = 2;
+constexpr char RiffName[] = "RIFF", WaveName[] = "WAVE";
+constexpr size_t NameBytes = sizeof RiffName - 1;
+constexpr size_t RiffHeaderBytes = 12;   // "RIFF", the length of the rest, "WAVE"
+constexpr size_t ChunkHeaderBytes = 8;   // a chunk's name and the length of its data
+constexpr size_t LengthOffset = 4;       // of the length, in a chunk's header
+constexpr int LengthBytes = 4;           // little-endian
+constexpr int BitsPerByte = 8;
+constexpr size_t ReadStep = 1 << 20;
 
 // Frees SDL's buffer of the file's data on every way out.
 struct WavBuffer {
@@ -18,24 +29,67 @@ struct WavBuffer {
     ~WavBuffer() { SDL_FreeWAV(bytes); }
 };
 
-// Only a regular file: a FIFO among the instruments would hold start-up in fopen().
-SDL_RWops* OpenSampleFile(const std::string& path) {
-    const int fd = OpenRegularFileForReading(path);
-    if (fd < 0) return nullptr;
-    FILE* file = ::fdopen(fd, "rb");
-    if (!file) {
-        ::close(fd);
-        return nullptr;
+// The whole file, when it is a regular file of at most LargestWavFileBytes: a FIFO among the
+// instruments would hold start-up in open().
+bool ReadSampleFile(const std::string& path, std::vector<Uint8>& bytes) {
+    uint64_t size = 0;
+    const int fd = OpenRegularFileForReading(path, &size);
+    if (fd < 0) return false;
+    bool ok = size <= LargestWavFileBytes;
+    if (ok) bytes.resize(size);
+    size_t have = 0;
+    while (ok && have < bytes.size()) {
+        const ssize_t got = ::read(fd, bytes.data() + have, std::min(ReadStep, bytes.size() - have));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) ok = false;
+        if (got <= 0) break;  // the file was cut while we read it: what is there is the file
+        have += size_t(got);
     }
-    SDL_RWops* stream = SDL_RWFromFP(file, SDL_TRUE);
-    if (!stream) std::fclose(file);
-    return stream;
+    ::close(fd);
+    bytes.resize(have);
+    return ok;
+}
+
+// A chunk's length cut to the bytes that follow its header in the file; the length it keeps.
+uint32_t CapChunkLength(std::vector<Uint8>& bytes, size_t chunk) {
+    Uint8* field = bytes.data() + chunk + LengthOffset;
+    uint32_t length = 0;
+    for (int i = 0; i < LengthBytes; ++i) length |= uint32_t(field[i]) << (BitsPerByte * i);
+    const size_t present = bytes.size() - chunk - ChunkHeaderBytes;
+    if (length <= present) return length;
+    length = uint32_t(present);
+    for (int i = 0; i < LengthBytes; ++i) field[i] = Uint8(length >> (BitsPerByte * i));
+    return length;
+}
+
+// SDL takes every chunk's length on trust and reserves that much memory before it reads the
+// chunk, so a file of a few bytes could claim gigabytes. In our copy of the file no length
+// claims more than the file holds; a header that overstates its data (a recorder that died
+// before it wrote the length) still plays the frames that are there.
+void CapChunkLengths(std::vector<Uint8>& bytes) {
+    const auto startsWith = [&bytes](const char* name) {
+        return bytes.size() >= NameBytes && std::memcmp(bytes.data(), name, NameBytes) == 0;
+    };
+    size_t chunk = bytes.size();  // no chunks: SDL refuses the file
+    if (startsWith(RiffName) && bytes.size() >= ChunkHeaderBytes) {
+        CapChunkLength(bytes, 0);
+        chunk = RiffHeaderBytes;
+    } else if (startsWith(WaveName)) {
+        chunk = NameBytes;  // SDL also reads a file that lost its RIFF header
+    }
+    while (chunk + ChunkHeaderBytes <= bytes.size()) {
+        const uint32_t length = CapChunkLength(bytes, chunk);
+        chunk += ChunkHeaderBytes + length + (length & 1);  // chunks start at even offsets
+    }
 }
 
 }  // namespace
 
 bool DecodeWavFile(const std::string& path, DecodedWav& wav, int spareFrames) {
-    SDL_RWops* file = OpenSampleFile(path);
+    std::vector<Uint8> bytes;
+    if (!ReadSampleFile(path, bytes)) return false;
+    CapChunkLengths(bytes);
+    SDL_RWops* file = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (file == nullptr) return false;
     SDL_AudioSpec format{};
     WavBuffer buffer;

@@ -3,10 +3,14 @@
 // cannot be played gives no sound at all.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <atomic>
 #include <filesystem>
 
 #include "audio_helpers.h"
 #include "platform/common/mixer.h"
+#include "platform/common/wav.h"
 #include "support/fresh_program.h"
 
 using namespace audio_test;
@@ -110,6 +114,110 @@ TEST_F(WavLoad, PartialLastFrameIsDropped) {
     ASSERT_NE(sound, nullptr);
     EXPECT_EQ(sound->data->channels, 2);
     EXPECT_EQ(sound->data->frames, 10);
+}
+
+// The largest block SDL is asked for while it is installed: SDL's reader reserves a chunk's
+// memory before it reads the chunk.
+class LargestSdlAllocation {
+public:
+    LargestSdlAllocation() {
+        SDL_GetMemoryFunctions(&malloc_, &calloc_, &realloc_, &free_);
+        largest_ = 0;
+        SDL_SetMemoryFunctions(Malloc, Calloc, Realloc, free_);
+    }
+    ~LargestSdlAllocation() { SDL_SetMemoryFunctions(malloc_, calloc_, realloc_, free_); }
+    static size_t Bytes() { return largest_; }
+
+private:
+    static void Note(size_t bytes) {
+        size_t seen = largest_;
+        while (bytes > seen && !largest_.compare_exchange_weak(seen, bytes)) {
+        }
+    }
+    static void* Malloc(size_t bytes) {
+        Note(bytes);
+        return malloc_(bytes);
+    }
+    static void* Calloc(size_t count, size_t bytes) {
+        Note(count * bytes);
+        return calloc_(count, bytes);
+    }
+    static void* Realloc(void* block, size_t bytes) {
+        Note(bytes);
+        return realloc_(block, bytes);
+    }
+    static inline SDL_malloc_func malloc_ = nullptr;
+    static inline SDL_calloc_func calloc_ = nullptr;
+    static inline SDL_realloc_func realloc_ = nullptr;
+    static inline SDL_free_func free_ = nullptr;
+    static inline std::atomic<size_t> largest_{0};
+};
+
+constexpr uint32_t FOUR_GIB = 0xFFFFFFF0u;
+constexpr size_t RIFF_LENGTH_AT = 4, FMT_LENGTH_AT = 16, DATA_LENGTH_AT = 40;
+constexpr size_t RIFF_HEADER_BYTES = 8;  // "RIFF" and its length: a file without them begins at "WAVE"
+constexpr size_t SMALL_BLOCK = 64 * 1024;
+
+std::string WithLength(std::string bytes, size_t at, uint32_t length) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = char((length >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
+struct LyingCase {
+    const char* name;
+    std::string bytes;
+    int frames;  // 0: no sound
+};
+
+// Lengths that claim gigabytes in a file of a few bytes: nothing near that much is reserved, and
+// a data chunk that claims too much plays the frames that are there.
+TEST_F(WavLoad, LengthsBeyondTheFileReserveOnlyWhatIsThere) {
+    const std::string twoFrames = WavBytes({0.0f, 0.5f}, 1, 8000, Encoding::S16);
+    const std::string lyingData = WithLength(twoFrames, DATA_LENGTH_AT, FOUR_GIB);
+    const LyingCase cases[] = {
+        {"data", lyingData, 2},
+        {"data and riff", WithLength(lyingData, RIFF_LENGTH_AT, FOUR_GIB), 2},
+        {"data, no riff header", lyingData.substr(RIFF_HEADER_BYTES), 2},
+        {"data with an odd tail", lyingData + "\x01", 2},
+        {"format", WithLength(twoFrames, FMT_LENGTH_AT, FOUR_GIB), 0},
+    };
+    for (const LyingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes("inst/lying.wav", c.bytes);
+        DecodedWav wav;
+        bool decoded = false;
+        {
+            const LargestSdlAllocation largest;
+            decoded = DecodeWavFile("inst/lying.wav", wav);
+            EXPECT_LT(LargestSdlAllocation::Bytes(), SMALL_BLOCK);
+        }
+        ASSERT_EQ(decoded, c.frames > 0);
+        if (!decoded) continue;
+        EXPECT_EQ(wav.channels, 1);
+        EXPECT_EQ(wav.frames.size(), size_t(c.frames));
+        EXPECT_EQ(wav.frames[1], 0.5f);
+    }
+}
+
+// Two frames, then a chunk of padding that makes the file as large as asked. The padding is a
+// hole in a sparse file, so even the largest costs no disk, and SDL never reads it.
+void WriteTwoFramesPaddedTo(const std::string& path, size_t fileBytes) {
+    std::string bytes = WavBytes({0.25f, -0.25f}, 1, Rate, Encoding::F32) + "JUNK";
+    PutLE(bytes, uint32_t(fileBytes - bytes.size() - 4), 4);
+    WriteBytes(path, WithLength(bytes, RIFF_LENGTH_AT, uint32_t(fileBytes - RIFF_HEADER_BYTES)));
+    std::filesystem::resize_file(path, fileBytes);
+}
+
+// The same file, padded to a megabyte it plays; padded past the limit it is not even read.
+TEST_F(WavLoad, FilesAboveTheSizeLimitAreRefused) {
+    constexpr size_t MEGABYTE = 1 << 20;
+    WriteTwoFramesPaddedTo("inst/padded.wav", MEGABYTE);
+    WriteTwoFramesPaddedTo("inst/huge.wav", LargestWavFileBytes + 1);
+    DecodedWav wav;
+    ASSERT_TRUE(DecodeWavFile("inst/padded.wav", wav));
+    EXPECT_EQ(wav.frames.size(), 2u);
+    EXPECT_FALSE(DecodeWavFile("inst/huge.wav", wav));
+    EXPECT_EQ(TSound::Load("inst/huge.wav", TSound::FLAG_ONCE), nullptr);
 }
 
 }  // namespace
