@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <climits>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -20,6 +22,9 @@
 namespace {
 
 constexpr int PNG_SIGNATURE_BYTES = 8;
+constexpr size_t CHUNK_HEADER_BYTES = 8;    // the data's length and the chunk's name
+constexpr size_t CHUNK_CHECKSUM_BYTES = 4;  // after the data
+constexpr size_t FEED_BYTES = 64 * 1024;    // read from the file at a time
 constexpr int BYTES_PER_PIXEL = 4;
 constexpr int LARGEST_PIXMAP_SIDE = 1 << 15;
 // Ancillary chunks (profiles, texts) larger than this are refused rather than allocated.
@@ -32,36 +37,34 @@ void PngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void PngWarning(png_structp, png_const_charp) {}
 
 struct DecodeResult {
+    png_uint_32 maxSide = 0;
     png_uint_32 width = 0, height = 0;
     bool hadAlpha = false;
+    int lastPass = 0;              // 0, or 6 for an interlaced picture
+    bool rowsComplete = false;     // the last row of the last pass has arrived
     std::vector<uint32_t> pixels;  // AARRGGBB, decoded straight into place
-    std::vector<png_bytep> rows;
+    std::vector<png_byte> feed;    // bytes on their way from the file to libpng
 };
 
-// Plain locals only from here to the setjmp point; every C++ object lives in result, so libpng's
-// longjmp skips no destructor.
-bool DecodePng(FILE* file, int maxSide, DecodeResult* result) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
-    if (!png) return false;
-    png_infop info = png_create_info_struct(png);
-    if (!info) {
-        png_destroy_read_struct(&png, nullptr, nullptr);
-        return false;
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_sig_bytes(png, PNG_SIGNATURE_BYTES);
-    // The header's size is checked against these before any pixel memory is taken.
-    png_set_user_limits(png, static_cast<png_uint_32>(maxSide), static_cast<png_uint_32>(maxSide));
-    png_set_chunk_malloc_max(png, LARGEST_CHUNK_BYTES);
-    png_read_info(png, info);
+DecodeResult* ResultOf(png_structp png) { return static_cast<DecodeResult*>(png_get_progressive_ptr(png)); }
 
+bool TakePixelMemory(DecodeResult* result, size_t pixels) {
+    try {
+        result->pixels.resize(pixels);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+// Called once every chunk before the image data is in, before any pixel memory is taken; libpng
+// has refused a header beyond the size limits by then.
+void OnPictureInfo(png_structp png, png_infop info) {
+    DecodeResult* result = ResultOf(png);
     png_uint_32 width, height;
     int bitDepth, colourType;
     png_get_IHDR(png, info, &width, &height, &bitDepth, &colourType, nullptr, nullptr, nullptr);
+    if (width > result->maxSide || height > result->maxSide) png_error(png, "picture too large");
     const bool hasTransparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     result->hadAlpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0 || hasTransparency;
 
@@ -79,48 +82,97 @@ bool DecodePng(FILE* file, int maxSide, DecodeResult* result) {
     } else if (result->hadAlpha) {
         png_set_swap_alpha(png);
     }
-    png_set_interlace_handling(png);
+    result->lastPass = png_set_interlace_handling(png) - 1;
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * BYTES_PER_PIXEL) png_error(png, "unexpected row size");
+    if (!TakePixelMemory(result, static_cast<size_t>(width) * height)) png_error(png, "out of memory");
+    result->width = width;
+    result->height = height;
+}
 
-    try {
-        result->pixels.resize(static_cast<size_t>(width) * height);
-        result->rows.resize(height);
-    } catch (const std::bad_alloc&) {
+// Each pass of an interlaced picture brings its own pixels of a row (or none) to merge in.
+void OnPictureRow(png_structp png, png_bytep row, png_uint_32 y, int pass) {
+    DecodeResult* result = ResultOf(png);
+    if (y >= result->height) return;
+    png_progressive_combine_row(png, reinterpret_cast<png_bytep>(result->pixels.data() + static_cast<size_t>(y) * result->width), row);
+    if (pass == result->lastPass && y == result->height - 1) result->rowsComplete = true;
+}
+
+// Where the bytes handed to libpng stand in the file: the signature, a chunk's header, or a
+// chunk's data with its checksum. Bytes go over one part at a time, so the end of the chunk that
+// completes the picture is known.
+struct FileLayout {
+    enum Part { SIGNATURE, HEADER, BODY };
+    Part part = SIGNATURE;
+    uint64_t left = PNG_SIGNATURE_BYTES;  // bytes of the part still to come
+    png_byte header[CHUNK_HEADER_BYTES];
+    size_t headerBytes = 0;
+
+    void Pass(const png_byte* bytes, size_t count) {
+        if (part == HEADER) {
+            std::memcpy(header + headerBytes, bytes, count);
+            headerBytes += count;
+        }
+        left -= count;
+    }
+    void NextPart() {
+        if (part == HEADER) {
+            part = BODY;
+            left = uint64_t(png_get_uint_32(header)) + CHUNK_CHECKSUM_BYTES;
+        } else {
+            part = HEADER;
+            left = CHUNK_HEADER_BYTES;
+            headerBytes = 0;
+        }
+    }
+};
+
+// Hands the file to libpng until the picture is complete: its last row has arrived and the
+// chunk that carried it has ended with a correct checksum. Nothing after that chunk is read,
+// neither more image data (a few megabytes of it can inflate to gigabytes of zeros) nor the end
+// chunk; inside it, libpng inflates no more than one row past the picture.
+// No C++ object with a destructor here: libpng may longjmp out of png_process_data.
+bool FeedPicture(png_structp png, png_infop info, int fd, DecodeResult* result) {
+    FileLayout layout;
+    png_byte* const buffer = result->feed.data();
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, result->feed.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;  // the file ended (or failed) before the picture was whole
+        for (size_t at = 0; at < static_cast<size_t>(got);) {
+            const size_t count = static_cast<size_t>(std::min<uint64_t>(static_cast<size_t>(got) - at, layout.left));
+            png_process_data(png, info, buffer + at, count);
+            layout.Pass(buffer + at, count);
+            at += count;
+            if (layout.left > 0) continue;
+            if (layout.part == FileLayout::BODY && result->rowsComplete) return true;
+            layout.NextPart();
+        }
+    }
+}
+
+// Plain locals only from here to the setjmp point; every C++ object lives in result, so libpng's
+// longjmp skips no destructor.
+bool DecodePng(int fd, DecodeResult* result) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
-    for (png_uint_32 y = 0; y < height; ++y) {
-        result->rows[y] = reinterpret_cast<png_bytep>(result->pixels.data() + static_cast<size_t>(y) * width);
-    }
-    png_read_image(png, result->rows.data());
-    result->width = width;
-    result->height = height;
+    // The header's size is checked against these before any pixel memory is taken.
+    png_set_user_limits(png, result->maxSide, result->maxSide);
+    png_set_chunk_malloc_max(png, LARGEST_CHUNK_BYTES);
+    png_set_progressive_read_fn(png, result, OnPictureInfo, OnPictureRow, nullptr);
+    const bool complete = FeedPicture(png, info, fd, result);
     png_destroy_read_struct(&png, &info, nullptr);
-    return true;
+    return complete;
 }
-
-bool HasPngSignature(FILE* file) {
-    png_byte signature[PNG_SIGNATURE_BYTES];
-    return std::fread(signature, 1, sizeof signature, file) == sizeof signature &&
-           png_sig_cmp(signature, 0, sizeof signature) == 0;
-}
-
-// Only a regular file: a FIFO in the song folder would hold the program in fopen().
-FILE* OpenPictureFile(const std::string& path) {
-    const int fd = OpenRegularFileForReading(path);
-    if (fd < 0) return nullptr;
-    FILE* file = ::fdopen(fd, "rb");
-    if (!file) ::close(fd);
-    return file;
-}
-
-struct FileCloser {
-    FILE* file;
-    ~FileCloser() {
-        if (file) std::fclose(file);
-    }
-};
 
 bool IsUsablePixmap(const TPixmap* pixmap) {
     return pixmap && pixmap->width > 0 && pixmap->height > 0 &&
@@ -193,10 +245,15 @@ void TPixmap::WritePixel(TPixmap* pixmap, int x, int y, uint32_t argb) {
 DecodedPicture ReadPngPicture(const std::string& path, int maxSide) {
     DecodedPicture picture;
     if (maxSide <= 0) return picture;
-    FileCloser file{OpenPictureFile(path)};
-    if (!file.file || !HasPngSignature(file.file)) return picture;
+    // Only a regular file: a FIFO in the song folder would hold the program in open().
+    const int fd = OpenRegularFileForReading(path);
+    if (fd < 0) return picture;
     DecodeResult decoded;
-    if (!DecodePng(file.file, std::min(maxSide, LARGEST_PIXMAP_SIDE), &decoded)) return picture;
+    decoded.maxSide = static_cast<png_uint_32>(std::min(maxSide, LARGEST_PIXMAP_SIDE));
+    decoded.feed.resize(FEED_BYTES);
+    const bool complete = DecodePng(fd, &decoded);
+    ::close(fd);
+    if (!complete) return picture;
     auto pixmap = std::make_shared<TPixmap>();
     pixmap->width = static_cast<int>(decoded.width);
     pixmap->height = static_cast<int>(decoded.height);

@@ -229,26 +229,79 @@ TEST_F(PlatformPng, EveryColourTypeDecodesToEightBitArgb) {
     }
 }
 
+// Every small size, where some of the seven passes of an interlaced picture are empty, and one
+// larger than a pass's block.
 TEST_F(PlatformPng, InterlacedPicturesDecodeLikePlainOnes) {
-    RawPicture picture;
-    picture.width = 13;
-    picture.height = 11;
-    picture.interlaced = true;
-    std::vector<uint32_t> expected;
-    for (int y = 0; y < picture.height; ++y) {
-        std::vector<png_byte> row;
-        for (int x = 0; x < picture.width; ++x) {
-            const png_byte red = static_cast<png_byte>(x * 19), green = static_cast<png_byte>(y * 23),
-                           blue = static_cast<png_byte>(x * y);
-            row.insert(row.end(), {red, green, blue});
-            expected.push_back(0xFF000000u | red << 16 | green << 8 | blue);
+    std::vector<std::pair<int, int>> sizes = {{13, 11}};
+    for (int width = 1; width <= 9; ++width)
+        for (int height = 1; height <= 9; ++height) sizes.emplace_back(width, height);
+    for (bool interlaced : {true, false})
+        for (const auto& [width, height] : sizes) {
+            SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height) + (interlaced ? " interlaced" : ""));
+            RawPicture picture;
+            picture.width = width;
+            picture.height = height;
+            picture.interlaced = interlaced;
+            std::vector<uint32_t> expected;
+            for (int y = 0; y < picture.height; ++y) {
+                std::vector<png_byte> row;
+                for (int x = 0; x < picture.width; ++x) {
+                    const png_byte red = static_cast<png_byte>(x * 19), green = static_cast<png_byte>(y * 23),
+                                   blue = static_cast<png_byte>(x * y + 1);
+                    row.insert(row.end(), {red, green, blue});
+                    expected.push_back(0xFF000000u | red << 16 | green << 8 | blue);
+                }
+                picture.rows.push_back(row);
+            }
+            WriteRaw("interlaced.png", picture);
+            auto pixmap = ReadPngPixmap("interlaced.png");
+            ASSERT_NE(pixmap, nullptr);
+            EXPECT_EQ(PixelsOf(pixmap.get()), expected);
         }
-        picture.rows.push_back(row);
+}
+
+struct EndingCase {
+    const char* what;
+    std::string bytes;
+    bool loads;
+};
+
+// The picture is complete once the chunk that carries its last row has ended with a correct
+// checksum: a file cut after that loads, and whatever follows is not read; a file cut inside that
+// chunk, or with a wrong checksum on it, does not load.
+TEST_F(PlatformPng, PictureIsCompleteAtTheEndOfTheChunkOfItsLastRow) {
+    constexpr size_t END_CHUNK_BYTES = 12;  // IEND: no data, only its length, name and checksum
+    constexpr size_t CHECKSUM_BYTES = 4;
+    auto pixmap = NoisePixmap(64, 64);
+    ASSERT_EQ(WritePngPixmap(pixmap.get(), "whole.png", 0), 1);
+    const std::string whole = ReadBytes("whole.png");
+    const size_t end = whole.size() - END_CHUNK_BYTES;
+    ASSERT_EQ(whole.substr(end + 4, 4), "IEND");
+    const std::string imageData = whole.substr(0, end);
+    std::string badChecksum = imageData;
+    badChecksum.back() ^= 0x01;
+    std::string damagedChunk = Chunk("IDAT", "not compressed data");
+    damagedChunk.back() ^= 0x01;
+
+    const EndingCase cases[] = {
+        {"whole", whole, true},
+        {"without the end chunk", imageData, true},
+        {"cut inside the end chunk", whole.substr(0, end + 6), true},
+        {"followed by bytes that are no chunk", imageData + "junk", true},
+        {"followed by a damaged chunk of image data", imageData + damagedChunk + Chunk("IEND", ""), true},
+        {"cut inside the last checksum", imageData.substr(0, end - 1), false},
+        {"without the last checksum", imageData.substr(0, end - CHECKSUM_BYTES), false},
+        {"with a wrong last checksum", badChecksum, false},
+    };
+    for (const EndingCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes("ending.png", c.bytes);
+        auto back = ReadPngPixmap("ending.png");
+        ASSERT_EQ(back != nullptr, c.loads);
+        if (back) {
+            EXPECT_EQ(PixelsOf(back.get()), PixelsOf(pixmap.get()));
+        }
     }
-    WriteRaw("interlaced.png", picture);
-    auto pixmap = ReadPngPixmap("interlaced.png");
-    ASSERT_NE(pixmap, nullptr);
-    EXPECT_EQ(PixelsOf(pixmap.get()), expected);
 }
 
 TEST_F(PlatformPng, UnreadableFilesGiveNoPixmap) {

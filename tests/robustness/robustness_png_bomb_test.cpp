@@ -101,13 +101,29 @@ TEST_F(PngBombTest, LargestDecodablePictureIsNotASong) {
     ExpectSongUnchanged();
 }
 
-// 256 MiB of zeros after the rows of a 512 x 512 song: the rows are all there, so the song
-// loads, and nothing of the rest lands in memory.
+struct TrailingZeros {
+    const char* what;
+    std::string imageData;
+};
+
+// Zeros after the rows of a 512 x 512 song: the rows are all there, so the song loads, and
+// nothing of the rest lands in memory. The reader stops at the end of the chunk that completes
+// the picture, so even 4 GiB of zeros (4 MB of file, seconds of inflating) cost it nothing; a
+// reader that inflated them would slow the whole suite down.
 TEST_F(PngBombTest, ImageDataInflatingFarBeyondTheSongLoadsOnlyTheSong) {
-    WriteBytes("tunes/Bomb.png", Signature() + Header(SIDE, SIDE, 8, PNG_COLOR_TYPE_RGB) +
-                                     ImageData(ZlibWithTrailingZeros(SongRows(), TRAILING_MEGABYTES)) + End());
-    LoadSong("Bomb");
-    ExpectSongOfSongRows();
+    const std::string rows = SongRows();
+    const TrailingZeros bombs[] = {
+        {"256 MiB in chunks of 64 KiB", ImageData(ZlibWithTrailingZeros(rows, TRAILING_MEGABYTES))},
+        {"4 GiB in chunks of 64 KiB", ImageData(ZlibWithTrailingZeros(rows, BOMB_MEGABYTES))},
+        {"4 GiB in the chunk of the rows", Chunk("IDAT", ZlibWithTrailingZeros(rows, BOMB_MEGABYTES))},
+    };
+    for (const TrailingZeros& bomb : bombs) {
+        SCOPED_TRACE(bomb.what);
+        SongData.fill(0);
+        WriteBytes("tunes/Bomb.png", Signature() + Header(SIDE, SIDE, 8, PNG_COLOR_TYPE_RGB) + bomb.imageData + End());
+        LoadSong("Bomb");
+        ExpectSongOfSongRows();
+    }
 }
 
 // Text and colour-profile chunks that inflate to 4 GiB stand before the image data of a good
