@@ -1,6 +1,8 @@
 // Pixmaps and their PNG files, through libpng. Reading decodes every colour type to 8-bit RGBA;
 // writing produces a plain RGBA file and replaces the target only once the file is complete.
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +33,8 @@ constexpr int LARGEST_PIXMAP_SIDE = 1 << 15;
 constexpr png_alloc_size_t LARGEST_CHUNK_BYTES = 8u << 20;
 constexpr int LOWEST_LEVEL = 0, HIGHEST_LEVEL = 9;
 constexpr uint32_t OPAQUE = 0xFF;
+constexpr int LARGEST_LINK_HOPS = 40;  // as many links as the kernel follows in one path
+constexpr mode_t PERMISSION_BITS = S_IRWXU | S_IRWXG | S_IRWXO;
 
 // libpng reports through these: no text on the terminal, and errors return to the setjmp point.
 void PngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
@@ -221,6 +225,44 @@ bool FinishFile(FILE* file) {
     return ok;
 }
 
+// The folder part of a path with its final "/", or "" for the working folder.
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string LinkText(const std::string& link) {
+    std::vector<char> text(PATH_MAX);
+    for (;;) {
+        const ssize_t length = ::readlink(link.c_str(), text.data(), text.size());
+        if (length < 0) return std::string();
+        if (static_cast<size_t>(length) < text.size()) return std::string(text.data(), static_cast<size_t>(length));
+        text.resize(text.size() * 2);
+    }
+}
+
+// The file a save to path replaces: path itself, or the file its symbolic links lead to (which
+// need not exist yet), so that a link stays a link. Empty for a loop of links.
+std::string FileBehindLinks(std::string path) {
+    for (int hop = 0; hop < LARGEST_LINK_HOPS; ++hop) {
+        struct stat info;
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+        const std::string target = LinkText(path);
+        if (target.empty()) return std::string();
+        path = target.front() == '/' ? target : FolderOf(path) + target;
+    }
+    return std::string();
+}
+
+// After the rename, so that the new name survives a crash too. Best effort: some file systems
+// cannot sync a folder, and the file itself is on the disk already.
+void SyncFolder(const std::string& folder) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 }  // namespace
 
 std::shared_ptr<TPixmap> TPixmap::Create(int width, int height, int, int) {
@@ -266,18 +308,26 @@ DecodedPicture ReadPngPicture(const std::string& path, int maxSide) {
 std::shared_ptr<TPixmap> ReadPngPixmap(const std::string& path, int maxSide) { return ReadPngPicture(path, maxSide).pixmap; }
 
 // The new file is complete and on the disk before it takes the target's name, so a failure at
-// any step leaves the old file as it was.
+// any step leaves the old file as it was. The save refuses a file the user may not write, as an
+// ordinary write would, writes through symbolic links, and keeps the replaced file's permissions.
 int WritePngPixmap(const TPixmap* pixmap, const std::string& path, int level) {
     if (!IsUsablePixmap(pixmap) || path.empty()) return 0;
-    const std::string temporary = path + ".tmp-" + std::to_string(::getpid());
+    const std::string target = FileBehindLinks(path);
+    if (target.empty()) return 0;
+    struct stat old;
+    const bool replacing = ::stat(target.c_str(), &old) == 0;
+    if (replacing && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return 0;
+    const std::string temporary = target + ".tmp-" + std::to_string(::getpid());
     FILE* file = std::fopen(temporary.c_str(), "wb");
     if (!file) return 0;
+    if (replacing) ::fchmod(fileno(file), old.st_mode & PERMISSION_BITS);
     std::vector<png_byte> row(static_cast<size_t>(pixmap->width) * BYTES_PER_PIXEL);
     const bool encoded = EncodePng(file, pixmap, level, &row);
     const bool written = FinishFile(file) && encoded;
-    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (!written || std::rename(temporary.c_str(), target.c_str()) != 0) {
         std::remove(temporary.c_str());
         return 0;
     }
+    SyncFolder(FolderOf(target));
     return 1;
 }

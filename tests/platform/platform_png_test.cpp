@@ -2,8 +2,11 @@
 // the chunks that carry the image, and a failed write leaves the old file as it was.
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <png.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -368,6 +371,118 @@ TEST_F(PlatformPng, WriteIntoAReadOnlyFolderFailsAndKeepsTheFile) {
     EXPECT_EQ(WritePngPixmap(other.get(), "tunes/Keep.png", 5), 0);
     fs::permissions("tunes", fs::perms::owner_all);
     EXPECT_EQ(ReadBytes("tunes/Keep.png"), before);
+}
+
+constexpr uid_t NOBODY = 65534;
+constexpr int NO_SUCH_USER = 2;  // exit code of a child that could not become nobody
+
+// WritePngPixmap as a user without privileges: in this process when it has none, else in a
+// child that has become nobody (the superuser may write any file). NO_SUCH_USER when the
+// user cannot be had here.
+int WriteAsUnprivilegedUser(const TPixmap* pixmap, const std::string& path) {
+    if (::geteuid() != 0) return WritePngPixmap(pixmap, path, 5);
+    const pid_t child = ::fork();
+    if (child < 0) return NO_SUCH_USER;
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(NOBODY) != 0 || ::setuid(NOBODY) != 0) ::_exit(NO_SUCH_USER);
+        ::_exit(WritePngPixmap(pixmap, path, 5));
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
+        ADD_FAILURE() << "the writing child did not exit";
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
+fs::perms PermissionsOf(const std::string& path) { return fs::status(path).permissions(); }
+
+std::vector<std::string> LeftOverTemporaries(const std::string& folder) {
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().string().find(".tmp-") != std::string::npos) left.push_back(entry.path().string());
+    return left;
+}
+
+// A read-only song in a folder its user may write: saving over it fails as an ordinary write
+// would, instead of putting a new file in its place.
+TEST_F(PlatformPng, ReadOnlyFileIsNotReplaced) {
+    auto old = NoisePixmap(8, 8);
+    ASSERT_EQ(WritePngPixmap(old.get(), "tunes/ReadOnly.png", 5), 1);
+    const std::string before = ReadBytes("tunes/ReadOnly.png");
+    const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions("tunes/ReadOnly.png", readOnly);
+    fs::permissions(folder(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions("tunes", fs::perms::all);
+
+    auto other = NoisePixmap(9, 9);
+    const int written = WriteAsUnprivilegedUser(other.get(), "tunes/ReadOnly.png");
+    if (written == NO_SUCH_USER) GTEST_SKIP() << "no unprivileged user to write as";
+
+    EXPECT_EQ(written, 0);
+    EXPECT_EQ(ReadBytes("tunes/ReadOnly.png"), before);
+    EXPECT_EQ(PermissionsOf("tunes/ReadOnly.png"), readOnly);
+    EXPECT_EQ(LeftOverTemporaries("tunes"), std::vector<std::string>{});
+}
+
+TEST_F(PlatformPng, ReplacedFileKeepsItsPermissions) {
+    auto first = NoisePixmap(8, 8);
+    ASSERT_EQ(WritePngPixmap(first.get(), "tunes/Private.png", 5), 1);
+    const fs::perms ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
+    fs::permissions("tunes/Private.png", ownerOnly);
+    auto second = NoisePixmap(5, 5);
+    ASSERT_EQ(WritePngPixmap(second.get(), "tunes/Private.png", 5), 1);
+    EXPECT_EQ(PermissionsOf("tunes/Private.png"), ownerOnly);
+    auto back = ReadPngPixmap("tunes/Private.png");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(PixelsOf(back.get()), PixelsOf(second.get()));
+}
+
+struct LinkCase {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> links;  // each link and the text it holds
+    const char* file;                                        // where the links lead, "" for nowhere
+    bool fileThere;                                          // the file is there before the save
+};
+
+// Saving to a symbolic link writes the file it leads to, beside that file, and the link stays a
+// link; a loop of links is not written at all.
+TEST_F(PlatformPng, SavingThroughALinkWritesTheFileItLeadsTo) {
+    const std::string songs = (folder() / "songs").string();
+    const LinkCase cases[] = {
+        {"relative", {{"tunes/Relative.png", "../songs/Relative.png"}}, "songs/Relative.png", true},
+        {"absolute", {{"tunes/Absolute.png", songs + "/Absolute.png"}}, "songs/Absolute.png", true},
+        {"to a file not there yet", {{"tunes/New.png", "../songs/New.png"}}, "songs/New.png", false},
+        {"to another link", {{"tunes/First.png", "Second.png"}, {"tunes/Second.png", "../songs/Last.png"}},
+         "songs/Last.png", true},
+        {"in a loop", {{"tunes/Loop.png", "Back.png"}, {"tunes/Back.png", "Loop.png"}}, "", false},
+    };
+    fs::create_directory("songs");
+    auto old = NoisePixmap(8, 8);
+    auto other = NoisePixmap(6, 7);
+    for (const LinkCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = c.file;
+        if (c.fileThere) {
+            ASSERT_EQ(WritePngPixmap(old.get(), file, 5), 1);
+        }
+        for (const auto& [link, text] : c.links) fs::create_symlink(text, link);
+
+        EXPECT_EQ(WritePngPixmap(other.get(), c.links.front().first, 5), file.empty() ? 0 : 1);
+
+        for (const auto& [link, text] : c.links) {
+            ASSERT_TRUE(fs::is_symlink(link)) << link;
+            EXPECT_EQ(fs::read_symlink(link).string(), text) << link;
+        }
+        if (!file.empty()) {
+            auto back = ReadPngPixmap(file);
+            ASSERT_NE(back, nullptr);
+            EXPECT_EQ(PixelsOf(back.get()), PixelsOf(other.get()));
+        }
+    }
+    EXPECT_EQ(LeftOverTemporaries("tunes"), std::vector<std::string>{});
+    EXPECT_EQ(LeftOverTemporaries("songs"), std::vector<std::string>{});
 }
 
 TEST_F(PlatformPng, ReplacingAFileWritesTheNewPicture) {
