@@ -10,14 +10,29 @@
 #include <cstring>
 #include <string>
 
+// Built with AddressSanitizer (gcc says so one way, clang another): the leak check runs at exit.
+#if defined(__SANITIZE_ADDRESS__)
+#define LEAK_CHECKED_BUILD 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LEAK_CHECKED_BUILD 1
+#endif
+#endif
+#if defined(LEAK_CHECKED_BUILD)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "dialogs_module.h"
 #include "platform/platform.h"
 #include "sdl_platform.h"
 
+#ifndef OSTINADE_DIALOGS_FILE
+#error "OSTINADE_DIALOGS_FILE, the module's file name, comes from the build that names the module"
+#endif
+
 namespace {
 
 constexpr size_t PATH_CAPACITY = 4096;
-// OSTINADE_DIALOGS_FILE, the module's file name, comes from the build, which names the module.
 
 struct DialogsModule {
     decltype(&OstinadeDialogsVersion) version = nullptr;
@@ -41,6 +56,23 @@ std::string ModulePath() {
     return path.substr(0, slash + 1) + OSTINADE_DIALOGS_FILE;
 }
 
+// What the module's libraries set up as they load is theirs for the life of the process (GLib
+// leaves its first quark table unreferenced once the table has grown), so a leak check passes it
+// over, as it would had they loaded with the executable.
+struct LoadingLibraries {
+#if defined(LEAK_CHECKED_BUILD)
+    LoadingLibraries() { __lsan_disable(); }
+    ~LoadingLibraries() { __lsan_enable(); }
+#else
+    LoadingLibraries() {}
+#endif
+};
+
+void* OpenLibrary(const std::string& path) {
+    const LoadingLibraries loading;
+    return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
 template <typename Function>
 bool Find(void* library, const char* name, Function& function) {
     function = reinterpret_cast<Function>(dlsym(library, name));
@@ -55,7 +87,7 @@ DialogsModule LoadModule() {
         ReportNoDialogs("the program's folder is unknown");
         return {};
     }
-    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* library = OpenLibrary(path);
     if (!library) {
         const char* error = dlerror();
         ReportNoDialogs(error ? error : path);
