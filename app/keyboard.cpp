@@ -146,7 +146,7 @@ void HandleEditKeys() {
 
 void EnterNote(int note, int volume) {
     SongData[CellIndex] = note;
-    SongData[CellIndex + 1] = volume;
+    SongData[CellIndex + VOLUME_COLUMN] = volume;
     CursorRow = (CursorRow + CursorStep) % RowCount;
     ChannelLevel[CursorChannel] = PREVIEW_LEVEL;
     PlayRow(CursorChannel, note, volume, 0, 0);

@@ -14,7 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int NOTE = 0, VOLUME = 1, EFFECT = 2, VALUE = 3;
+constexpr int NOTE = 0, EFFECT = 2, VALUE = 3;
 constexpr int PATTERN_BREAK = 8, ORDER = 27;
 constexpr int ORDER_UP = 1, ORDER_DOWN = 2;
 const std::set<int> DRUM_HIT_NOTES = {13, 15, 17, 18, 20, 22, 24, 25};
