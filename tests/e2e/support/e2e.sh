@@ -274,6 +274,16 @@ e2e_wait_gone() {
     done
 }
 
+# 0 when the window is gone within the seconds given, 1 when it is still shown.
+e2e_gone_within() {
+    local window=$1 deadline=$((SECONDS + $2))
+    while xdotool search --onlyvisible --name '.*' 2>/dev/null | grep -q -x "$window"; do
+        [ $SECONDS -lt $deadline ] || return 1
+        sleep "$E2E_POLL_SECONDS"
+    done
+    return 0
+}
+
 e2e_wait_file() {
     local path=$1 timeout=${2:-$E2E_WINDOW_TIMEOUT}
     local deadline=$((SECONDS + timeout))
@@ -286,6 +296,7 @@ e2e_wait_file() {
 # GTK completes a typed name in the background; an Enter right after the last letter can land
 # before the entry took the text, so the name is given that moment.
 readonly E2E_NAME_SETTLE_SECONDS=0.6
+readonly E2E_ENTER_RETRY_SECONDS=4
 
 e2e_answer_file_dialog() {
     local title=$1 text=$2
@@ -298,6 +309,13 @@ e2e_answer_file_dialog() {
         [ -n "$text" ] && e2e_type "$text"
         sleep "$E2E_NAME_SETTLE_SECONDS"
         e2e_key Return
+        # On a loaded machine GTK can still be completing the name when Enter arrives and drop
+        # it; the name stays typed, so Enter is given again until the dialog goes.
+        local tries=1
+        while ! e2e_gone_within "$dialog" "$E2E_ENTER_RETRY_SECONDS" && [ $tries -lt 3 ]; do
+            e2e_key Return
+            tries=$((tries + 1))
+        done
     fi
     e2e_wait_gone "$dialog"
     e2e_wait_focus "$E2E_WINDOW"
