@@ -55,10 +55,15 @@ readonly FILE_DIALOG_W=700 FILE_DIALOG_H=500 FILE_LABEL_X=40 FILE_LABEL_Y=10
 start_fresh
 e2e_key ctrl+a
 e2e_wait_window "Save Duvov-Ove"
-geometry=$(xdotool getwindowgeometry "$E2E_FOUND")
-e2e_check 'grep -q "Geometry: ${FILE_DIALOG_W}x${FILE_DIALOG_H}" <<<"$geometry"' "the file dialog is not 700 x 500: $geometry"
+# The dialog is fitted and centred right after it shows; a slow machine may map it a moment
+# before that.
 centre="Position: $(((SCREEN_W - FILE_DIALOG_W) / 2)),$(((SCREEN_H - FILE_DIALOG_H) / 2))"
-e2e_check 'grep -q "$centre" <<<"$geometry"' "the file dialog is not centred: $geometry"
+fit_deadline=$((SECONDS + 5))
+until geometry=$(xdotool getwindowgeometry "$E2E_FOUND") &&
+      grep -q "Geometry: ${FILE_DIALOG_W}x${FILE_DIALOG_H}" <<<"$geometry" && grep -q "$centre" <<<"$geometry"; do
+    [ $SECONDS -lt $fit_deadline ] || e2e_fail "the file dialog is not 700 x 500 and centred: $geometry"
+    sleep "$E2E_POLL_SECONDS"
+done
 e2e_answer_file_dialog "Save Duvov-Ove" tune
 e2e_wait_file "$E2E_PROGRAM/tunes/tune.png"
 e2e_click "$FILE_LABEL_X" "$FILE_LABEL_Y"
