@@ -34,11 +34,14 @@ struct TPixmap {
 // Decodes any PNG to 8 bits per component: 16-bit samples keep their high byte, palettes and
 // small greys are expanded, tRNS becomes alpha, grey goes to red, green and blue; alpha is 255
 // without alpha. Null when the file is missing, is not a PNG, fails to decode, or claims a side
-// above maxSide (checked before any pixel memory is taken).
+// above maxSide (checked before any pixel memory is taken). Only regular files are read, and
+// image data past the last row is never inflated.
 std::shared_ptr<TPixmap> ReadPngPixmap(const std::string& path, int maxSide = 4096);
 // Writes RGBA 8-bit, non-interlaced, only IHDR, IDAT and IEND, zlib level limited to 0..9.
 // Written to a temporary file beside the target and renamed over it once complete, so a failed
-// write never harms the file that was there. 1 when written, 0 when not.
+// write never harms the file that was there; a file its user may not write is refused, a
+// symbolic link is written through to its file, the replaced file keeps its permissions.
+// 1 when written, 0 when not.
 int WritePngPixmap(const TPixmap* pixmap, const std::string& path, int level);
 
 // ---------------------------------------------------------------------------------------------
