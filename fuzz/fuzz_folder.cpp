@@ -1,5 +1,8 @@
 #include "fuzz_folder.h"
 
+#include "app/state.h"
+#include "platform/headless/headless.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -47,4 +50,10 @@ void WriteInputFile(const std::string& path, const uint8_t* data, size_t size) {
         std::fprintf(stderr, "ostinade fuzz: cannot write %s\n", path.c_str());
         std::abort();
     }
+}
+
+void StartFuzzTarget() {
+    EnterFuzzFolder();
+    HeadlessReset();
+    ResetProgramState();
 }

@@ -10,6 +10,9 @@
 // process; it is removed when the process ends normally.
 void EnterFuzzFolder();
 
+// The start of every target: its own folder, then the platform and the program at their start.
+void StartFuzzTarget();
+
 // Replaces the file with exactly these bytes. Aborts when it cannot, since every later check
 // would then test the wrong file.
 void WriteInputFile(const std::string& path, const uint8_t* data, size_t size);

@@ -124,9 +124,7 @@ void ExpectSettings(const ExpectedSettings& expected) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    EnterFuzzFolder();
-    HeadlessReset();
-    ResetProgramState();
+    StartFuzzTarget();
     return 0;
 }
 

@@ -107,9 +107,7 @@ void ExpectSongUntouched() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    EnterFuzzFolder();
-    HeadlessReset();
-    ResetProgramState();
+    StartFuzzTarget();
     return 0;
 }
 

@@ -38,8 +38,7 @@ void ExpectPlayableOutput() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    EnterFuzzFolder();
-    HeadlessReset();
+    StartFuzzTarget();
     return 0;
 }
 

@@ -16,47 +16,14 @@
 #include <vector>
 
 #include "support/fresh_program.h"
+#include "support/png_files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A picture as libpng is to write it: raw rows in the file's own format.
-struct RawPicture {
-    int width = 0, height = 0, colourType = PNG_COLOR_TYPE_RGB, bitDepth = 8;
-    bool interlaced = false;
-    std::vector<std::vector<png_byte>> rows;
-    std::vector<png_color> palette;
-    std::vector<png_byte> paletteAlpha;  // tRNS of a palette picture
-    bool colourKey = false;              // tRNS of a grey or RGB picture
-    png_color_16 key{};
-};
-
-void WriteRaw(const std::string& path, const RawPicture& picture) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_init_io(png, file);
-    png_set_IHDR(png, info, picture.width, picture.height, picture.bitDepth, picture.colourType,
-                 picture.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    if (!picture.palette.empty())
-        png_set_PLTE(png, info, picture.palette.data(), static_cast<int>(picture.palette.size()));
-    if (!picture.paletteAlpha.empty())
-        png_set_tRNS(png, info, picture.paletteAlpha.data(), static_cast<int>(picture.paletteAlpha.size()), nullptr);
-    if (picture.colourKey) png_set_tRNS(png, info, nullptr, 0, &picture.key);
-    png_write_info(png, info);
-    std::vector<png_bytep> rows;
-    for (const auto& row : picture.rows) rows.push_back(const_cast<png_bytep>(row.data()));
-    png_write_image(png, rows.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-}
-
-RawPicture OneRow(int colourType, int bitDepth, std::vector<png_byte> row, int width) {
-    RawPicture picture;
+png_files::Picture OneRow(int colourType, int bitDepth, std::vector<png_byte> row, int width) {
+    png_files::Picture picture;
     picture.width = width;
     picture.height = 1;
     picture.colourType = colourType;
@@ -188,24 +155,24 @@ TEST_F(PlatformPng, WrittenFilesAreRgba8WithOnlyTheImageChunks) {
 
 struct DecodeCase {
     const char* name;
-    RawPicture picture;
+    png_files::Picture picture;
     std::vector<uint32_t> expected;
 };
 
 TEST_F(PlatformPng, EveryColourTypeDecodesToEightBitArgb) {
-    RawPicture palette8 = OneRow(PNG_COLOR_TYPE_PALETTE, 8, {0, 1, 2}, 3);
+    png_files::Picture palette8 = OneRow(PNG_COLOR_TYPE_PALETTE, 8, {0, 1, 2}, 3);
     palette8.palette = {{10, 20, 30}, {40, 50, 60}, {70, 80, 90}};
     palette8.paletteAlpha = {0, 128};  // the third entry has no alpha: opaque
-    RawPicture palette2 = OneRow(PNG_COLOR_TYPE_PALETTE, 2, {0b00011011}, 4);
+    png_files::Picture palette2 = OneRow(PNG_COLOR_TYPE_PALETTE, 2, {0b00011011}, 4);
     palette2.palette = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {250, 251, 252}};
-    RawPicture rgbKey = OneRow(PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 4, 5, 6}, 2);
-    rgbKey.colourKey = true;
-    rgbKey.key.red = 4;
-    rgbKey.key.green = 5;
-    rgbKey.key.blue = 6;
-    RawPicture greyKey = OneRow(PNG_COLOR_TYPE_GRAY, 8, {7, 9}, 2);
-    greyKey.colourKey = true;
-    greyKey.key.gray = 9;
+    png_files::Picture rgbKey = OneRow(PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 4, 5, 6}, 2);
+    rgbKey.transparentColour = true;
+    rgbKey.transparent.red = 4;
+    rgbKey.transparent.green = 5;
+    rgbKey.transparent.blue = 6;
+    png_files::Picture greyKey = OneRow(PNG_COLOR_TYPE_GRAY, 8, {7, 9}, 2);
+    greyKey.transparentColour = true;
+    greyKey.transparent.gray = 9;
 
     const DecodeCase cases[] = {
         {"grey 8", OneRow(PNG_COLOR_TYPE_GRAY, 8, {0, 40, 255}, 3), {0xFF000000u, 0xFF282828u, 0xFFFFFFFFu}},
@@ -223,7 +190,7 @@ TEST_F(PlatformPng, EveryColourTypeDecodesToEightBitArgb) {
         {"grey with tRNS", greyKey, {0xFF070707u, 0x00090909u}},
     };
     for (const DecodeCase& c : cases) {
-        WriteRaw("decode.png", c.picture);
+        ASSERT_TRUE(png_files::WritePicture("decode.png", c.picture));
         auto pixmap = ReadPngPixmap("decode.png");
         ASSERT_NE(pixmap, nullptr) << c.name;
         EXPECT_EQ(pixmap->width, c.picture.width) << c.name;
@@ -241,7 +208,8 @@ TEST_F(PlatformPng, InterlacedPicturesDecodeLikePlainOnes) {
     for (bool interlaced : {true, false})
         for (const auto& [width, height] : sizes) {
             SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height) + (interlaced ? " interlaced" : ""));
-            RawPicture picture;
+            png_files::Picture picture;
+            picture.colourType = PNG_COLOR_TYPE_RGB;
             picture.width = width;
             picture.height = height;
             picture.interlaced = interlaced;
@@ -256,7 +224,7 @@ TEST_F(PlatformPng, InterlacedPicturesDecodeLikePlainOnes) {
                 }
                 picture.rows.push_back(row);
             }
-            WriteRaw("interlaced.png", picture);
+            ASSERT_TRUE(png_files::WritePicture("interlaced.png", picture));
             auto pixmap = ReadPngPixmap("interlaced.png");
             ASSERT_NE(pixmap, nullptr);
             EXPECT_EQ(PixelsOf(pixmap.get()), expected);

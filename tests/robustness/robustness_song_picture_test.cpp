@@ -9,7 +9,7 @@
 
 #include "app/song_image.h"
 #include "app/state.h"
-#include "png_files.h"
+#include "support/png_files.h"
 #include "support/fresh_program.h"
 
 namespace {
