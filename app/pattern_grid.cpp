@@ -13,41 +13,10 @@
 
 namespace {
 
-// Colour kinds of the grid, as single-precision components.
-enum SchemeKind : int {
-    KIND_CURSOR_ROW = 1,  // yellow: cursor row of the cursor channel; muted volume and effect
-    KIND_CURSOR_CHANNEL = 2,  // orange: the other rows of the cursor channel
-    KIND_CHANNEL = 3,     // blue: other channels, every channel in song play, row numbers
-    KIND_CURSOR_FIELD = 4,  // white: the field under the cursor; the cursor row's number
-    KIND_MUTED_NOTE = 5,  // red: note field of a muted channel
-    KIND_BREAK = 6,       // green: an effect field holding the pattern break
-};
-struct SchemeColour {
-    float red, green, blue;
-};
-constexpr SchemeColour SCHEME_COLOURS[] = {
-    {0, 0, 0},        // 0: any unknown kind is black
-    {255, 255, 0},    // 1
-    {255, 125, 0},    // 2
-    {0, 125, 255},    // 3
-    {255, 255, 255},  // 4
-    {255, 0, 0},      // 5
-    {100, 255, 100},  // 6
-};
-constexpr int SCHEME_KINDS = sizeof(SCHEME_COLOURS) / sizeof(SCHEME_COLOURS[0]);
-
-constexpr float FULL = 1.0f;
-constexpr float BEAT_ROW = 0.7f;   // rows 0, 4, 8, ...: single precision 0.699999988
-constexpr float OTHER_ROW = 0.5f;
 constexpr int BEAT = 4;
 
 // Geometry of the grid and its band.
 constexpr int SCREEN_WIDTH = 800;
-constexpr int CURSOR_Y = 400;       // top of the cursor row's text
-constexpr int ROW_HEIGHT = 12;
-constexpr int FIRST_CHANNEL_X = 48;
-constexpr int CHANNEL_WIDTH = 120;
-constexpr int COLUMN_WIDTH = 32;    // the cursor box moves by this per column
 constexpr int VISIBLE_TOP = 188;    // rows strictly between these tops are drawn
 constexpr int VISIBLE_BOTTOM = 612;
 constexpr int ROW_NUMBER_X = 4;
@@ -55,13 +24,11 @@ constexpr int ROW_NUMBER_X = 4;
 struct Rect {
     int x, y, width, height;
 };
-constexpr int BAND_GREY = 75;
-constexpr Rect BAND = {0, CURSOR_Y - 2, SCREEN_WIDTH, 18};
-constexpr int BOX_DARK = 40;
+constexpr Rect BAND = {0, GRID_BOX_TOP, SCREEN_WIDTH, GRID_BOX_HEIGHT};
 // Both parts of the cursor box end at the same right edge, so the white shows only on the
 // left (2 px) and above and below (1 px).
-constexpr Rect BOX_OUTER = {-4, CURSOR_Y - 2, 32, 18};  // x relative to the cursor field
-constexpr Rect BOX_INNER = {-2, CURSOR_Y - 1, 30, 16};
+constexpr Rect BOX_OUTER = {-4, GRID_BOX_TOP, 32, GRID_BOX_HEIGHT};  // x relative to the cursor field
+constexpr Rect BOX_INNER = {-2, GRID_CURSOR_Y - 1, 30, 16};
 
 // The three fields of a cell: where the text goes and where a click lands, relative to the
 // channel's x and the row's y.
@@ -127,16 +94,16 @@ const std::string& FieldText(const CellTexts& texts, int column) {
 // The colour of one field: each step that applies sets the colour anew, so the last one decides.
 void SetFieldColour(const Field& field, const CellTexts& texts, int kind, int channel, int row,
                     float brightness) {
-    SetSchemeColor(kind, FULL);
+    SetSchemeColor(kind, FULL_BRIGHTNESS);
     if (texts.empty) SetSchemeColor(kind, brightness);
-    if (row == CursorRow) SetSchemeColor(kind, FULL);
+    if (row == CursorRow) SetSchemeColor(kind, FULL_BRIGHTNESS);
     if (row == CursorRow && channel == CursorChannel && CursorColumn == field.column &&
         PlayerState < STATE_SONG)
-        SetSchemeColor(KIND_CURSOR_FIELD, FULL);
+        SetSchemeColor(KIND_CURSOR_FIELD, FULL_BRIGHTNESS);
     if (ChannelMuted[channel] == 1)
         SetSchemeColor(field.column == NOTE_COLUMN ? KIND_MUTED_NOTE : KIND_CURSOR_ROW, brightness);
     if (field.column == EFFECT_COLUMN && LeftString(texts.effect, 3) == BREAK_PREFIX)
-        SetSchemeColor(KIND_BREAK, FULL);
+        SetSchemeColor(KIND_BREAK, FULL_BRIGHTNESS);
 }
 
 void ClickField(const Field& field, int channel, int row, int x, int y) {
@@ -155,8 +122,8 @@ int RowKind(int channel, int row) {
 }
 
 void DrawRowNumber(int row, int y) {
-    SetSchemeColor(KIND_CHANNEL, FULL);
-    if (row == CursorRow) SetSchemeColor(KIND_CURSOR_FIELD, FULL);
+    SetSchemeColor(KIND_CHANNEL, FULL_BRIGHTNESS);
+    if (row == CursorRow) SetSchemeColor(KIND_CURSOR_FIELD, FULL_BRIGHTNESS);
     DrawTextAligned(ROW_NUMBER_X, y, TwoDigits(row), 0, 0);
 }
 
@@ -165,12 +132,13 @@ void FillRect(const Rect& rect, int offsetX) {
 }
 
 void DrawBandAndCursorBox() {
-    SetColor(BAND_GREY, BAND_GREY, BAND_GREY);
+    SetColor(GRID_BAND_GREY, GRID_BAND_GREY, GRID_BAND_GREY);
     FillRect(BAND, 0);
-    const int cursorX = FIRST_CHANNEL_X + CHANNEL_WIDTH * CursorChannel + COLUMN_WIDTH * CursorColumn;
-    SetColor(255, 255, 255);
+    const int cursorX =
+        GRID_FIRST_CHANNEL_X + GRID_CHANNEL_WIDTH * CursorChannel + GRID_COLUMN_WIDTH * CursorColumn;
+    SetColor(GRID_BOX_EDGE_GREY, GRID_BOX_EDGE_GREY, GRID_BOX_EDGE_GREY);
     FillRect(BOX_OUTER, cursorX);
-    SetColor(BOX_DARK, BOX_DARK, BOX_DARK);
+    SetColor(GRID_BOX_GREY, GRID_BOX_GREY, GRID_BOX_GREY);
     FillRect(BOX_INNER, cursorX);
 }
 
@@ -195,17 +163,17 @@ int PatternShown(int channel) {
 void DrawPatternGrid() {
     DrawBandAndCursorBox();
     // Row positions are fixed for the whole frame, even if a click moves the cursor.
-    const int firstRowY = CURSOR_Y - ROW_HEIGHT * CursorRow;
+    const int firstRowY = GRID_CURSOR_Y - GRID_ROW_HEIGHT * CursorRow;
     for (int channel = 0; channel < ChannelCount; ++channel) {
-        const int x = FIRST_CHANNEL_X + CHANNEL_WIDTH * channel;
+        const int x = GRID_FIRST_CHANNEL_X + GRID_CHANNEL_WIDTH * channel;
         for (int row = 0; row < RowCount; ++row) {
-            const int y = firstRowY + ROW_HEIGHT * row;
+            const int y = firstRowY + GRID_ROW_HEIGHT * row;
             const int kind = RowKind(channel, row);
             const bool visible = VISIBLE_TOP < y && y < VISIBLE_BOTTOM;
             if (!visible) continue;
             if (channel == 0) DrawRowNumber(row, y);
             const CellTexts texts = MakeCellTexts(PatternShown(channel), channel, row);
-            const float brightness = row % BEAT == 0 ? BEAT_ROW : OTHER_ROW;
+            const float brightness = row % BEAT == 0 ? BEAT_ROW_BRIGHTNESS : OTHER_ROW_BRIGHTNESS;
             for (const Field& field : FIELDS) {
                 SetFieldColour(field, texts, kind, channel, row, brightness);
                 DrawTextAligned(x + field.textX, y, FieldText(texts, field.column), 0, 0);

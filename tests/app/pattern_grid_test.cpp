@@ -10,11 +10,24 @@
 
 namespace {
 
-constexpr uint32_t BLACK = Rgb(0, 0, 0);
-constexpr uint32_t BAND = Rgb(75, 75, 75);
-constexpr uint32_t BOX = Rgb(40, 40, 40);
-constexpr uint32_t WHITE = Rgb(255, 255, 255);
+constexpr uint32_t Grey(int level) { return Rgb(level, level, level); }
+
+constexpr uint32_t BLACK = Rgb(0, 0, 0);  // the cleared screen
+constexpr uint32_t BAND = Grey(GRID_BAND_GREY);
+constexpr uint32_t BOX = Grey(GRID_BOX_GREY);
+constexpr uint32_t EDGE = Grey(GRID_BOX_EDGE_GREY);
 const std::set<uint32_t> GRID_BACKGROUNDS = {BLACK, BAND, BOX};
+
+constexpr float FULL = FULL_BRIGHTNESS, BEAT = BEAT_ROW_BRIGHTNESS, DIM = OTHER_ROW_BRIGHTNESS;
+
+// The colour the program draws a kind in at a brightness. The palette's own values are written
+// down once, in the tests of the palette below; every other test names a colour by its kind.
+uint32_t Scheme(int kind, float brightness) {
+    SetSchemeColor(kind, brightness);
+    int red, green, blue;
+    CurrentColor(red, green, blue);
+    return Rgb(red, green, blue);
+}
 
 constexpr int NOTE = 0, VOLUME = 1, EFFECT = 2;
 const int FIELD_X[] = {0, 32, 64};
@@ -45,7 +58,7 @@ protected:
     }
 };
 
-// ---- SetSchemeColor ------------------------------------------------------------------------------
+// ---- The palette: SetSchemeColor and the greys --------------------------------------------------
 
 struct SchemeCase {
     int kind;
@@ -65,11 +78,14 @@ TEST_F(PatternGrid, SchemeColoursAreTheKindsScaledAndTruncated) {
     };
     for (const SchemeCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " at " << c.brightness);
-        SetSchemeColor(c.kind, c.brightness);
-        int red, green, blue;
-        CurrentColor(red, green, blue);
-        EXPECT_EQ(Rgb(red, green, blue), Rgb(c.red, c.green, c.blue));
+        EXPECT_EQ(Scheme(c.kind, c.brightness), Rgb(c.red, c.green, c.blue));
     }
+}
+
+TEST_F(PatternGrid, BandAndCursorBoxAreGreys) {
+    EXPECT_EQ(BAND, Rgb(75, 75, 75));
+    EXPECT_EQ(EDGE, Rgb(255, 255, 255));
+    EXPECT_EQ(BOX, Rgb(40, 40, 40));
 }
 
 // ---- Band and cursor box -------------------------------------------------------------------------
@@ -86,15 +102,15 @@ TEST_F(PatternGrid, BandAndCursorBoxStandAtTheCursorField) {
     CursorColumn = 2;  // cx = 48 + 120 + 64 = 232
     const PixelCase top[] = {
         {0, 398, BAND},   {799, 399, BAND}, {0, 397, BLACK},  {240, 397, BLACK},
-        {227, 399, BAND}, {228, 399, WHITE}, {229, 399, WHITE}, {230, 399, BOX},  // 2 px white on the left
-        {240, 398, WHITE}, {240, 399, BOX},                                        // 1 px above
-        {259, 399, BOX},  {260, 399, BAND}, {259, 398, WHITE}, {260, 398, BAND},  // none on the right
+        {227, 399, BAND}, {228, 399, EDGE}, {229, 399, EDGE}, {230, 399, BOX},  // 2 px white on the left
+        {240, 398, EDGE}, {240, 399, BOX},                                        // 1 px above
+        {259, 399, BOX},  {260, 399, BAND}, {259, 398, EDGE}, {260, 398, BAND},  // none on the right
         {227, 398, BAND},
     };
     const PixelCase bottom[] = {
         {0, 415, BAND},   {799, 415, BAND}, {0, 416, BLACK},  {240, 416, BLACK},
-        {228, 414, WHITE}, {229, 414, WHITE}, {230, 414, BOX}, {259, 414, BOX}, {260, 414, BAND},
-        {240, 415, WHITE}, {259, 415, WHITE}, {260, 415, BAND}, {227, 415, BAND},   // 1 px below
+        {228, 414, EDGE}, {229, 414, EDGE}, {230, 414, BOX}, {259, 414, BOX}, {260, 414, BAND},
+        {240, 415, EDGE}, {259, 415, EDGE}, {260, 415, BAND}, {227, 415, BAND},   // 1 px below
     };
     CursorRow = 0;
     DrawGrid();
@@ -121,7 +137,7 @@ TEST_F(PatternGrid, CursorBoxIsTheSameInEveryStateAndColumn) {
             DrawGrid();
             const int cx = ChannelX(4) + 32 * column;
             EXPECT_EQ(HeadlessPixel(cx - 5, 399), BAND);
-            EXPECT_EQ(HeadlessPixel(cx - 4, 399), WHITE);
+            EXPECT_EQ(HeadlessPixel(cx - 4, 399), EDGE);
             EXPECT_EQ(HeadlessPixel(cx - 2, 399), BOX);
             EXPECT_EQ(HeadlessPixel(cx + 27, 399), BOX);
             EXPECT_EQ(HeadlessPixel(cx + 28, 399), BAND);
@@ -138,38 +154,39 @@ struct ColourCase {
     int channel, row, field;  // cursor at row 30 of channel 0
     int note, volume, effect, value;
     int muted;
-    uint32_t colour;
+    int kind;
+    float brightness;
 };
 
 TEST_F(PatternGrid, FieldsTakeTheColourOfCursorStateContentsBeatAndMute) {
     const ColourCase cases[] = {
-        {"other channel, empty, beat row", 0, 0, 2, 32, NOTE, 0, 0, 0, 0, 0, Rgb(0, 87, 178)},
-        {"other channel, empty, other row", 0, 0, 2, 33, VOLUME, 0, 0, 0, 0, 0, Rgb(0, 62, 127)},
-        {"other channel, empty, cursor row", 0, 0, 2, 30, EFFECT, 0, 0, 0, 0, 0, Rgb(0, 125, 255)},
-        {"other channel, filled", 0, 0, 2, 33, EFFECT, 13, 0, 0, 0, 0, Rgb(0, 125, 255)},
-        {"cursor channel, empty, beat row", 0, 0, 0, 32, NOTE, 0, 0, 0, 0, 0, Rgb(178, 87, 0)},
-        {"cursor channel, empty, other row", 0, 0, 0, 33, EFFECT, 0, 0, 0, 0, 0, Rgb(127, 62, 0)},
-        {"cursor channel, filled", 0, 0, 0, 33, VOLUME, 0, 5, 0, 0, 0, Rgb(255, 125, 0)},
-        {"cursor row of the cursor channel", 0, 0, 0, 30, VOLUME, 0, 0, 0, 0, 0, Rgb(255, 255, 0)},
-        {"field under the cursor", 0, 0, 0, 30, NOTE, 0, 0, 0, 0, 0, WHITE},
-        {"field under the cursor, effect column", 0, 2, 0, 30, EFFECT, 0, 0, 3, 9, 0, WHITE},
-        {"pattern play colours as editing", 1, 1, 0, 30, VOLUME, 0, 0, 0, 0, 0, WHITE},
-        {"muted note, empty, other row", 0, 0, 2, 33, NOTE, 0, 0, 0, 0, 1, Rgb(127, 0, 0)},
-        {"muted volume, empty, other row", 0, 0, 2, 33, VOLUME, 0, 0, 0, 0, 1, Rgb(127, 127, 0)},
-        {"muted effect, beat row", 0, 0, 2, 32, EFFECT, 0, 0, 0, 0, 1, Rgb(178, 178, 0)},
-        {"muted filled note, beat row", 0, 0, 2, 32, NOTE, 13, 30, 0, 0, 1, Rgb(178, 0, 0)},
-        {"muted cursor field is not white", 0, 0, 0, 30, NOTE, 0, 0, 0, 0, 1, Rgb(127, 0, 0)},
-        {"muted cursor row volume", 0, 0, 0, 30, VOLUME, 5, 5, 0, 0, 1, Rgb(127, 127, 0)},
-        {"pattern break", 0, 0, 2, 33, EFFECT, 0, 0, 8, 17, 0, Rgb(100, 255, 100)},
-        {"pattern break, muted", 0, 0, 2, 33, EFFECT, 0, 0, 8, 0, 1, Rgb(100, 255, 100)},
-        {"pattern break under the cursor", 0, 2, 0, 30, EFFECT, 0, 0, 8, 1, 0, Rgb(100, 255, 100)},
-        {"pattern break in song play", 2, 0, 3, 33, EFFECT, 0, 0, 8, 0, 0, Rgb(100, 255, 100)},
-        {"pattern break leaves the note its colour", 0, 0, 2, 33, NOTE, 0, 0, 8, 0, 0, Rgb(0, 125, 255)},
-        {"effect 27 has no colour of its own", 0, 0, 2, 33, EFFECT, 0, 0, 27, 1, 0, Rgb(0, 125, 255)},
-        {"song play: cursor channel is blue", 2, 0, 0, 33, NOTE, 0, 0, 0, 0, 0, Rgb(0, 62, 127)},
-        {"song play: no white field", 2, 0, 0, 30, NOTE, 0, 0, 0, 0, 0, Rgb(0, 125, 255)},
-        {"song play: muted channel", 2, 0, 1, 32, NOTE, 0, 0, 0, 0, 1, Rgb(178, 0, 0)},
-        {"cut marker is not empty", 0, 0, 2, 33, NOTE, 0, 31, 0, 0, 0, Rgb(0, 125, 255)},
+        {"other channel, empty, beat row", 0, 0, 2, 32, NOTE, 0, 0, 0, 0, 0, KIND_CHANNEL, BEAT},
+        {"other channel, empty, other row", 0, 0, 2, 33, VOLUME, 0, 0, 0, 0, 0, KIND_CHANNEL, DIM},
+        {"other channel, empty, cursor row", 0, 0, 2, 30, EFFECT, 0, 0, 0, 0, 0, KIND_CHANNEL, FULL},
+        {"other channel, filled", 0, 0, 2, 33, EFFECT, 13, 0, 0, 0, 0, KIND_CHANNEL, FULL},
+        {"cursor channel, empty, beat row", 0, 0, 0, 32, NOTE, 0, 0, 0, 0, 0, KIND_CURSOR_CHANNEL, BEAT},
+        {"cursor channel, empty, other row", 0, 0, 0, 33, EFFECT, 0, 0, 0, 0, 0, KIND_CURSOR_CHANNEL, DIM},
+        {"cursor channel, filled", 0, 0, 0, 33, VOLUME, 0, 5, 0, 0, 0, KIND_CURSOR_CHANNEL, FULL},
+        {"cursor row of the cursor channel", 0, 0, 0, 30, VOLUME, 0, 0, 0, 0, 0, KIND_CURSOR_ROW, FULL},
+        {"field under the cursor", 0, 0, 0, 30, NOTE, 0, 0, 0, 0, 0, KIND_CURSOR_FIELD, FULL},
+        {"field under the cursor, effect column", 0, 2, 0, 30, EFFECT, 0, 0, 3, 9, 0, KIND_CURSOR_FIELD, FULL},
+        {"pattern play colours as editing", 1, 1, 0, 30, VOLUME, 0, 0, 0, 0, 0, KIND_CURSOR_FIELD, FULL},
+        {"muted note, empty, other row", 0, 0, 2, 33, NOTE, 0, 0, 0, 0, 1, KIND_MUTED_NOTE, DIM},
+        {"muted volume, empty, other row", 0, 0, 2, 33, VOLUME, 0, 0, 0, 0, 1, KIND_CURSOR_ROW, DIM},
+        {"muted effect, beat row", 0, 0, 2, 32, EFFECT, 0, 0, 0, 0, 1, KIND_CURSOR_ROW, BEAT},
+        {"muted filled note, beat row", 0, 0, 2, 32, NOTE, 13, 30, 0, 0, 1, KIND_MUTED_NOTE, BEAT},
+        {"muted cursor field is not white", 0, 0, 0, 30, NOTE, 0, 0, 0, 0, 1, KIND_MUTED_NOTE, DIM},
+        {"muted cursor row volume", 0, 0, 0, 30, VOLUME, 5, 5, 0, 0, 1, KIND_CURSOR_ROW, DIM},
+        {"pattern break", 0, 0, 2, 33, EFFECT, 0, 0, 8, 17, 0, KIND_BREAK, FULL},
+        {"pattern break, muted", 0, 0, 2, 33, EFFECT, 0, 0, 8, 0, 1, KIND_BREAK, FULL},
+        {"pattern break under the cursor", 0, 2, 0, 30, EFFECT, 0, 0, 8, 1, 0, KIND_BREAK, FULL},
+        {"pattern break in song play", 2, 0, 3, 33, EFFECT, 0, 0, 8, 0, 0, KIND_BREAK, FULL},
+        {"pattern break leaves the note its colour", 0, 0, 2, 33, NOTE, 0, 0, 8, 0, 0, KIND_CHANNEL, FULL},
+        {"effect 27 has no colour of its own", 0, 0, 2, 33, EFFECT, 0, 0, 27, 1, 0, KIND_CHANNEL, FULL},
+        {"song play: cursor channel is blue", 2, 0, 0, 33, NOTE, 0, 0, 0, 0, 0, KIND_CHANNEL, DIM},
+        {"song play: no white field", 2, 0, 0, 30, NOTE, 0, 0, 0, 0, 0, KIND_CHANNEL, FULL},
+        {"song play: muted channel", 2, 0, 1, 32, NOTE, 0, 0, 0, 0, 1, KIND_MUTED_NOTE, BEAT},
+        {"cut marker is not empty", 0, 0, 2, 33, NOTE, 0, 31, 0, 0, 0, KIND_CHANNEL, FULL},
     };
     for (const ColourCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -180,7 +197,7 @@ TEST_F(PatternGrid, FieldsTakeTheColourOfCursorStateContentsBeatAndMute) {
         ChannelMuted[c.channel] = c.muted;
         SetCell(0, c.channel, c.row, c.note, c.volume, c.effect, c.value);
         DrawGrid();
-        EXPECT_EQ(FieldInk(c.channel, c.row, c.field), std::set<uint32_t>{c.colour});
+        EXPECT_EQ(FieldInk(c.channel, c.row, c.field), std::set<uint32_t>{Scheme(c.kind, c.brightness)});
     }
 }
 
@@ -190,9 +207,9 @@ TEST_F(PatternGrid, RowNumbersAreBlueAndTheCursorRowsWhite) {
         PlayerState = state;
         CursorRow = 30;
         DrawGrid();
-        EXPECT_EQ(InkColours(4, RowY(30) + 4, 16, 8, GRID_BACKGROUNDS), std::set<uint32_t>{WHITE});
-        EXPECT_EQ(InkColours(4, RowY(33) + 4, 16, 8, GRID_BACKGROUNDS), std::set<uint32_t>{Rgb(0, 125, 255)});
-        EXPECT_EQ(InkColours(4, RowY(32) + 4, 16, 8, GRID_BACKGROUNDS), std::set<uint32_t>{Rgb(0, 125, 255)});
+        EXPECT_EQ(InkColours(4, RowY(30) + 4, 16, 8, GRID_BACKGROUNDS), std::set<uint32_t>{Scheme(KIND_CURSOR_FIELD, FULL)});
+        EXPECT_EQ(InkColours(4, RowY(33) + 4, 16, 8, GRID_BACKGROUNDS), std::set<uint32_t>{Scheme(KIND_CHANNEL, FULL)});
+        EXPECT_EQ(InkColours(4, RowY(32) + 4, 16, 8, GRID_BACKGROUNDS), std::set<uint32_t>{Scheme(KIND_CHANNEL, FULL)});
     }
 }
 
@@ -276,7 +293,7 @@ TEST_F(PatternGrid, SongPlayShowsEachChannelsOwnPattern) {
     SetCell(0, 2, 33, 13, 0, 0, 0);
     SetCell(0, 0, 34, 13, 0, 0, 0);  // pattern 0 is not shown on channel 0
     DrawGrid();
-    const uint32_t filled = Rgb(0, 125, 255), empty = Rgb(0, 62, 127);
+    const uint32_t filled = Scheme(KIND_CHANNEL, FULL), empty = Scheme(KIND_CHANNEL, DIM);
     EXPECT_EQ(FieldInk(0, 33, NOTE), std::set<uint32_t>{filled});
     EXPECT_EQ(FieldInk(1, 33, NOTE), std::set<uint32_t>{filled});
     EXPECT_EQ(FieldInk(2, 33, NOTE), std::set<uint32_t>{filled});
@@ -292,7 +309,7 @@ TEST_F(PatternGrid, EditingShowsTheEditedPatternOnEveryChannel) {
     CursorRow = 30;
     SetCell(9, 4, 33, 13, 0, 0, 0);
     DrawGrid();
-    EXPECT_EQ(FieldInk(4, 33, NOTE), std::set<uint32_t>{Rgb(0, 125, 255)});
+    EXPECT_EQ(FieldInk(4, 33, NOTE), std::set<uint32_t>{Scheme(KIND_CHANNEL, FULL)});
     EXPECT_EQ(PatternShown(0), 9);
 }
 
@@ -375,8 +392,8 @@ TEST_F(PatternGrid, ClickedCursorShowsFromTheNextFrame) {
     // This frame's rows kept their places; the next frame scrolls row 33 onto the band.
     EXPECT_EQ(CursorRow, 33);
     DrawGrid();
-    EXPECT_EQ(InkColours(4, 404, 16, 8, GRID_BACKGROUNDS), std::set<uint32_t>{WHITE});
-    EXPECT_EQ(FieldInk(2, 33, NOTE), std::set<uint32_t>{WHITE});
+    EXPECT_EQ(InkColours(4, 404, 16, 8, GRID_BACKGROUNDS), std::set<uint32_t>{Scheme(KIND_CURSOR_FIELD, FULL)});
+    EXPECT_EQ(FieldInk(2, 33, NOTE), std::set<uint32_t>{Scheme(KIND_CURSOR_FIELD, FULL)});
 }
 
 }  // namespace
