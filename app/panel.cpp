@@ -55,7 +55,7 @@ struct Colour {
     int red, green, blue;
 };
 constexpr Rect PANEL = {0, 0, 800, 200};
-constexpr Colour PANEL_COLOUR = {0, 0, 120};
+constexpr Colour PANEL_COLOUR = {PANEL_RED, PANEL_GREEN, PANEL_BLUE};
 constexpr Rect STATUS_BAR = {0, 586, 800, 20};
 constexpr Colour STATUS_BAR_COLOUR = {140, 140, 180};
 constexpr int STATUS_TEXT_X = 2, STATUS_TEXT_Y = 586;

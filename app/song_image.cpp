@@ -12,10 +12,7 @@
 
 namespace {
 
-constexpr int IMAGE_SIDE = 512;
-constexpr int BLOCK_SIDE = 64;                            // one pattern: 64 values across, 64 rows down
-constexpr int BLOCKS_ACROSS = IMAGE_SIDE / BLOCK_SIDE;    // 8 patterns to a block row
-constexpr int BLUE_SCALE = 8;                             // blue = value x 8
+constexpr int BLOCKS_ACROSS = SONG_IMAGE_SIDE / SONG_BLOCK_SIDE;  // 8 patterns to a block row
 constexpr uint32_t OPAQUE = 0xFF000000u;
 constexpr uint32_t ARTWORK_MASK = 0x00FFFF00u;            // red and green of the artwork picture
 constexpr uint32_t BLUE_MASK = 0x000000FFu;
@@ -33,8 +30,8 @@ bool LastLoadSucceeded = false;
 template <typename Visit>
 void ForEachSongPixel(Visit visit) {
     for (int pattern = 0; pattern < PatternCount; ++pattern) {
-        const int x0 = (pattern % BLOCKS_ACROSS) * BLOCK_SIDE;
-        const int y0 = (pattern / BLOCKS_ACROSS) * BLOCK_SIDE;
+        const int x0 = (pattern % BLOCKS_ACROSS) * SONG_BLOCK_SIDE;
+        const int y0 = (pattern / BLOCKS_ACROSS) * SONG_BLOCK_SIDE;
         for (int channel = 0; channel < MaxChannels; ++channel)
             for (int row = 0; row < RowCount; ++row) {
                 const int start = CellStart(pattern, channel, row);
@@ -45,7 +42,7 @@ void ForEachSongPixel(Visit visit) {
 }
 
 bool IsSongSized(const TPixmap& picture) {
-    return picture.width == IMAGE_SIDE && picture.height == IMAGE_SIDE;
+    return picture.width == SONG_IMAGE_SIDE && picture.height == SONG_IMAGE_SIDE;
 }
 
 // The artwork picture, read afresh so a changed file shows at the next save; null when it cannot
@@ -90,7 +87,7 @@ void LoadSong(const std::string& name) {
 
     LogMessage("   Preparing " + path);
     ForEachSongPixel([&](int index, int x, int y) {
-        SongData[index] = static_cast<int>((TPixmap::ReadPixel(picture.get(), x, y) & BLUE_MASK) / BLUE_SCALE);
+        SongData[index] = static_cast<int>((TPixmap::ReadPixel(picture.get(), x, y) & BLUE_MASK) / SONG_BLUE_SCALE);
     });
     ComputeMaxPattern();
     LastLoadSucceeded = true;
@@ -105,9 +102,9 @@ int SaveSong(const std::string& name) {
     LogMessage("Saving " + path);
 
     const std::shared_ptr<TPixmap> image =
-        TPixmap::Create(IMAGE_SIDE, IMAGE_SIDE, TPixmap::FORMAT_RGBA8888, ROW_ALIGN);
+        TPixmap::Create(SONG_IMAGE_SIDE, SONG_IMAGE_SIDE, TPixmap::FORMAT_RGBA8888, ROW_ALIGN);
     ForEachSongPixel([&](int index, int x, int y) {
-        uint32_t argb = OPAQUE + static_cast<uint32_t>(SongData[index]) * BLUE_SCALE;
+        uint32_t argb = OPAQUE + static_cast<uint32_t>(SongData[index]) * SONG_BLUE_SCALE;
         if (artwork) argb += TPixmap::ReadPixel(artwork.get(), x, y) & ARTWORK_MASK;
         TPixmap::WritePixel(image.get(), x, y, argb);
     });

@@ -2,6 +2,10 @@
 #pragma once
 #include <string>
 
+inline constexpr int SONG_IMAGE_SIDE = 512;  // the picture's width and height
+inline constexpr int SONG_BLOCK_SIDE = 64;   // one pattern: 64 values across, 64 rows down
+inline constexpr int SONG_BLUE_SCALE = 8;    // blue = value x 8
+
 std::string SongPath(const std::string& name);  // "tunes/" + name, ".png" added unless it ends so (any case)
 void LoadSong(const std::string& name);         // fills SongData and MaxPattern from a 512 x 512 picture, else leaves both
 int SaveSong(const std::string& name);          // 1 when the picture was written, 0 when not

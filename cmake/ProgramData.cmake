@@ -39,3 +39,7 @@ add_custom_target(program_settings ALL
   COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR}/data/Ostinade.ini
           -DTARGET=${PROGRAM_DIR}/Ostinade.ini -P ${CMAKE_SOURCE_DIR}/cmake/CopyIfMissing.cmake
   COMMENT "Writing Ostinade.ini when the program folder has none")
+
+# The screen's geometry and colours for the end-to-end helpers, from the program's own tables.
+add_executable(print_screen_layout tools/print_screen_layout.cpp)
+target_link_libraries(print_screen_layout PRIVATE ostinade_app ostinade_platform_headless)

@@ -4,27 +4,48 @@
 A song picture is a 512 x 512 PNG; pattern p fills the 64 x 64 block whose top-left corner is
 ((p mod 8) * 64, (p div 8) * 64), and inside it the pixel (channel * 8 + column, row) holds the
 value as blue = value * 8. The value at song index p * 4096 + ch * 512 + r * 8 + c is therefore
-blue div 8 of that pixel.
+blue div 8 of that pixel. The figures are read from the program's own layout (ROADS_LAYOUT, the
+output of the build's print_screen_layout), so this reader follows the program's format.
 
   png_values.py SONG.png INDEX...   prints "INDEX VALUE" for each index
   png_values.py SONG.png --nonzero  prints every index whose value is not 0, then "count N"
   png_values.py SONG.png --info     prints width, height, bit depth, colour type and the first
                                     pixel's red, green, blue and alpha
 """
+import os
 import struct
 import sys
 import zlib
 
 SIGNATURE = b"\x89PNG\r\n\x1a\n"
-SONG_SIZE = 512
-PATTERNS_ACROSS = 8
-PATTERN_ROWS = 64
-CHANNEL_COLUMNS = 8
-CHANNELS = 8
-CHANNEL_VALUES = PATTERN_ROWS * CHANNEL_COLUMNS        # one channel of one pattern: 512
-VALUES_PER_PATTERN = CHANNELS * CHANNEL_VALUES         # 4096
-SONG_VALUES = 64 * VALUES_PER_PATTERN
-BLUE_STEP = 8
+
+
+def read_layout():
+    """The song picture's layout as the program has it: the NAME=VALUE lines of the build's
+    print_screen_layout, in the file that ROADS_LAYOUT names (roads_png passes it)."""
+    path = os.environ.get("ROADS_LAYOUT")
+    if not path:
+        raise SystemExit("ROADS_LAYOUT names no layout file: run through roads_png after roads_init")
+    layout = {}
+    with open(path) as f:
+        for line in f:
+            name, _, value = line.strip().partition("=")
+            if name.startswith("SONG_"):
+                layout[name] = int(value)
+    return layout
+
+
+LAYOUT = read_layout()
+SONG_SIZE = LAYOUT["SONG_SIDE"]
+PATTERN_ROWS = LAYOUT["SONG_ROWS"]
+BLOCK_SIDE = LAYOUT["SONG_BLOCK_SIDE"]                # one pattern's block across and down
+PATTERNS_ACROSS = SONG_SIZE // BLOCK_SIDE
+CHANNEL_COLUMNS = LAYOUT["SONG_COLUMNS"]
+CHANNELS = LAYOUT["SONG_CHANNELS"]
+CHANNEL_VALUES = PATTERN_ROWS * CHANNEL_COLUMNS        # one channel of one pattern
+VALUES_PER_PATTERN = CHANNELS * CHANNEL_VALUES
+SONG_VALUES = LAYOUT["SONG_PATTERNS"] * VALUES_PER_PATTERN
+BLUE_STEP = LAYOUT["SONG_BLUE_STEP"]
 # Samples per pixel of each PNG colour type: grey, RGB, palette, grey + alpha, RGBA.
 CHANNELS_OF_TYPE = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}
 
@@ -132,8 +153,8 @@ class SongPicture:
         pattern, within = divmod(index, VALUES_PER_PATTERN)
         channel, within = divmod(within, CHANNEL_VALUES)
         row, column = divmod(within, CHANNEL_COLUMNS)
-        x = (pattern % PATTERNS_ACROSS) * PATTERN_ROWS + channel * CHANNEL_COLUMNS + column
-        y = (pattern // PATTERNS_ACROSS) * PATTERN_ROWS + row
+        x = (pattern % PATTERNS_ACROSS) * BLOCK_SIDE + channel * CHANNEL_COLUMNS + column
+        y = (pattern // PATTERNS_ACROSS) * BLOCK_SIDE + row
         return self.rgba(x, y)[2] // BLUE_STEP
 
 

@@ -26,29 +26,22 @@
 #   roads_probe / roads_png ARGS    audio_probe.py / png_values.py
 #   roads_fail / roads_check        e2e_fail / e2e_check that keep the last screenshot first
 #
-# Screen geometry of the editor: rows 12 px apart with the cursor row's text top at y 400;
-# channel ch starts at x 48 + 120 ch (note 0..32, volume 32..64, effect 64..112 of it).
+# The grid's geometry and the screen's colours come from the program itself: roads_init runs
+# BUILD/print_screen_layout, whose NAME=VALUE lines become ROADS_NAME. Rows are ROADS_ROW_PITCH
+# apart with the cursor row's text top at ROADS_CURSOR_Y; channel ch starts at x ROADS_CHANNEL_X0
+# + ROADS_CHANNEL_PITCH ch, its volume and effect fields ROADS_COLUMN_PITCH and twice that further.
+# Colours (RRGGBB): ROADS_WHITE (the field under the cursor), ROADS_YELLOW (the cursor row of the
+# cursor channel), ROADS_ORANGE (a filled cell of the cursor channel), ROADS_BLUE (a filled cell
+# of another channel), ROADS_PANEL (the panel's background), ROADS_LABEL (white panel text under
+# an idle hover box); ROADS_CURSOR_ROWS and ROADS_GRID_ROWS are the text rows of the cursor row
+# above the cursor box's lower edge and of any other row above the next row's text.
 
 ROADS_SUPPORT_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 ROADS_SOURCE_DIR=$(cd "$ROADS_SUPPORT_DIR/../../.." && pwd)
-ROADS_CURSOR_Y=400
-ROADS_ROW_PITCH=12
-ROADS_CHANNEL_X0=48
-ROADS_CHANNEL_PITCH=120
-ROADS_CURSOR_ROWS=15            # text rows above the cursor box's lower edge
 ROADS_STATUS_ROWS=14            # text rows of the status bar inside the window
-ROADS_GRID_ROWS=12              # text rows of a grid row above the next row's text
 ROADS_RATE=48000                # frames per second of the recording
 ROADS_FRAME_BYTES=8             # stereo 32-bit float
-
-# Colours the screen is read in (RRGGBB).
-ROADS_WHITE=FFFFFF
-ROADS_BLACK=000000
-ROADS_YELLOW=FFFF00             # the cursor row of the cursor channel
-ROADS_ORANGE=FF7D00             # a filled cell of the cursor channel
-ROADS_BLUE=007DFF               # a filled cell of another channel
-ROADS_LABEL=BFBFBF              # white panel text under an idle hover box
-ROADS_PANEL=000078              # the panel's background
+ROADS_BLACK=000000              # the cleared screen and the status bar's text
 
 # Under pyenv and similar the bare python3 is a slow shim; the system's own starts at once.
 if [ -x /usr/bin/python3 ]; then ROADS_PYTHON=/usr/bin/python3; else ROADS_PYTHON=python3; fi
@@ -60,12 +53,25 @@ roads_init() {
     command -v "$ROADS_PYTHON" >/dev/null 2>&1 || { echo "FAIL: python3 is not installed" >&2; exit 1; }
     e2e_init "$program"
     ROADS_BUILD="$build"
+    roads_load_layout "$build"
     ROADS_FONT="$build/generated/font8x16.h"
     [ -f "$ROADS_FONT" ] || e2e_fail "no font table at $ROADS_FONT (build the program first)"
     ROADS_OUT="$build/e2e-output/$name"
     rm -rf "$ROADS_OUT"
     mkdir -p "$ROADS_OUT"
     ROADS_SHOT=""
+}
+
+# Sets ROADS_NAME for every NAME=VALUE line of BUILD/print_screen_layout.
+roads_load_layout() {
+    local tool="$1/print_screen_layout" name value
+    [ -x "$tool" ] || e2e_fail "no $tool (build the program first)"
+    ROADS_LAYOUT="$E2E_TMP/screen-layout"
+    "$tool" >"$ROADS_LAYOUT" || e2e_fail "$tool failed"
+    while IFS='=' read -r name value; do
+        [[ $name =~ ^[A-Z][A-Z0-9_]*$ && $value =~ ^[0-9A-F]+$ ]] || e2e_fail "$tool printed '$name=$value'"
+        printf -v "ROADS_$name" '%s' "$value"
+    done <"$ROADS_LAYOUT"
 }
 
 roads_fail() {
@@ -99,7 +105,7 @@ roads_fresh_copy() {
 }
 
 roads_probe() { "$ROADS_PYTHON" "$ROADS_SUPPORT_DIR/audio_probe.py" "$@"; }
-roads_png() { "$ROADS_PYTHON" "$ROADS_SUPPORT_DIR/png_values.py" "$@"; }
+roads_png() { ROADS_LAYOUT="$ROADS_LAYOUT" "$ROADS_PYTHON" "$ROADS_SUPPORT_DIR/png_values.py" "$@"; }
 roads_screen() { "$ROADS_PYTHON" "$ROADS_SUPPORT_DIR/screen.py" "$@"; }
 
 roads_settings() {
