@@ -249,7 +249,19 @@ void RasterizeImage(const Target& target, const DrawCommand& command) {
 
 // ---- Texts --------------------------------------------------------------------------------------
 
+// Glyphs of the first 256 code points, looked up directly: nearly every character drawn is one.
+constexpr uint32_t DIRECT_CODES = 256;
+constexpr unsigned char ASCII_END = 0x80;
+constexpr std::array<uint16_t, DIRECT_CODES> DIRECT_GLYPHS = [] {
+    std::array<uint16_t, DIRECT_CODES> glyphs{};
+    glyphs.fill(FONT_PLACEHOLDER_GLYPH);
+    for (const FontCharacter& character : FontCharacters)
+        if (character.code < DIRECT_CODES) glyphs[character.code] = character.glyph;
+    return glyphs;
+}();
+
 uint16_t GlyphOf(uint32_t code) {
+    if (code < DIRECT_CODES) return DIRECT_GLYPHS[code];
     const auto found = std::lower_bound(std::begin(FontCharacters), std::end(FontCharacters), code,
                                         [](const FontCharacter& character, uint32_t c) { return character.code < c; });
     return found != std::end(FontCharacters) && found->code == code ? found->glyph : FONT_PLACEHOLDER_GLYPH;
@@ -296,7 +308,14 @@ void DrawString(const std::string& text, double x, double y) {
     RecordedFrame& frame = TheCanvas.current;
     const size_t start = frame.glyphs.size();
     const size_t cells = VisibleCells(x);
-    for (size_t at = 0; at < text.size() && frame.glyphs.size() - start < cells;) {
+    size_t at = 0;
+    for (size_t cell = 0; cell < cells && at < text.size(); ++cell) {
+        const unsigned char byte = static_cast<unsigned char>(text[at]);
+        if (byte < ASCII_END) {  // the program's own texts: no decoding needed
+            frame.glyphs.push_back(DIRECT_GLYPHS[byte]);
+            ++at;
+            continue;
+        }
         const Utf8Character character = DecodeUtf8(text, at);
         frame.glyphs.push_back(GlyphOf(character.code));
         at += character.length;
