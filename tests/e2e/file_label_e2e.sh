@@ -50,7 +50,7 @@ wait_message_box() {
 # The box lies wholly on the screen; a click at the middle of its bottom edge (OK) closes it and
 # the program window gets the keyboard back.
 box_fits_and_ok_closes_it() {
-    local X Y WIDTH HEIGHT SCREEN screen_width screen_height
+    local WINDOW X Y WIDTH HEIGHT SCREEN screen_width screen_height
     e2e_wait_focus "$MESSAGE"
     eval "$(xdotool getwindowgeometry --shell "$MESSAGE")"
     read -r screen_width screen_height < <(xdotool getdisplaygeometry)
