@@ -68,6 +68,8 @@ struct Label {
 constexpr Label FILE_LABEL = {8, 12, 128, 12, 240, 12};
 constexpr Label TEMPO_LABEL = {8, 28, 68, 28, 120, 12};
 constexpr Label PATTERN_LABEL = {8, 44, 68, 44, 120, 12};
+// No more of the song name than fits across the panel is copied or drawn, however long it is.
+constexpr int FILE_NAME_CELLS = PANEL.width / TEXT_CELL_WIDTH;
 
 constexpr int TEMPO_STEP = 5, TEMPO_MIN = 5, TEMPO_MAX = 320;
 
@@ -96,7 +98,7 @@ int DrawLabel(const Label& label, const std::string& text) {
 // ---- Panel controls, in paint order -------------------------------------------------------------
 
 void FileLabel() {
-    if (!DrawLabel(FILE_LABEL, "File : " + TuneName) || LeftClick == 0) return;
+    if (!DrawLabel(FILE_LABEL, "File : " + LeftCharacters(TuneName, FILE_NAME_CELLS)) || LeftClick == 0) return;
     LeftClick = 0;
     StopAllChannels();
     PlayerState = STATE_EDITING;  // the mutes stay as the song left them

@@ -4,6 +4,7 @@
 // clock makes the loop's wait free, so the figures are the loop's CPU cost alone.
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <filesystem>
 
 #include "app/program.h"
@@ -27,6 +28,19 @@ void BM_EditorFrameAtRest(benchmark::State& state) {
     state.counters["rasterized"] = HeadlessFramesPresented();
 }
 BENCHMARK(BM_EditorFrameAtRest)->Unit(benchmark::kMicrosecond);
+
+// At rest with a song name of 10 MB: the File label shows only its first characters, so the
+// frame should cost what it costs with a short name.
+constexpr size_t LONG_NAME_BYTES = 10 * 1024 * 1024;
+
+void BM_EditorFrameAtRestLongName(benchmark::State& state) {
+    StartInProgramFolder();
+    TuneName.assign(LONG_NAME_BYTES, 'n');
+    RunFrame();
+    for (auto _ : state) RunFrame();
+    state.counters["rasterized"] = HeadlessFramesPresented();
+}
+BENCHMARK(BM_EditorFrameAtRestLongName)->Unit(benchmark::kMicrosecond);
 
 void BM_EditorFrameChanged(benchmark::State& state) {
     StartInProgramFolder();

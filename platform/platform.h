@@ -68,8 +68,11 @@ void SetColor(int red, int green, int blue);          // colour of later rects, 
 void CurrentColor(int& red, int& green, int& blue);   // the components last set
 void SetAlpha(double alpha);                          // opacity of later drawing, 0..1
 void DrawRect(double x, double y, double width, double height);  // filled, top-left corner at (x, y)
+constexpr int TEXT_CELL_WIDTH = 8, TEXT_CELL_HEIGHT = 16;  // the built-in font's cell in pixels
+// Texts are drawn as UTF-8: one 8 x 16 cell per character, and a character the font lacks or a
+// byte sequence that is not UTF-8 drawn as one placeholder glyph.
 void DrawString(const std::string& text, double x, double y);    // built-in 8 x 16 font, cell top-left at (x, y)
-int StringWidth(const std::string& text);             // 8 pixels per character
+int StringWidth(const std::string& text);             // 8 pixels per character drawn
 int StringHeight(const std::string& text);            // 16, whatever the text
 
 // An image cut into equal frames (the icon strip).
@@ -210,6 +213,8 @@ std::string MidString(const std::string& text, int start, int count);
 // 1-based position of find at or after the 1-based start; 0 when there is none.
 int FindString(const std::string& text, const std::string& find, int start = 1);
 std::string LeftString(const std::string& text, int count);
+// The leading characters of the text as DrawString draws them: count cells' worth of bytes.
+std::string LeftCharacters(const std::string& text, int count);
 std::string RightString(const std::string& text, int count);
 std::string ReplaceAll(const std::string& text, const std::string& find, const std::string& replacement);
 int StringToInt(const std::string& text);  // leading sign and digits; 0 when none

@@ -1,11 +1,14 @@
-// Turns a gzip PSF1 console font into the C++ header of the program's built-in 8 x 16 font.
-// Glyphs are placed by their unicode table so that cell n shows character n: ASCII for 32..126
-// and Latin-1 for 128..255 where the font has the character; other cells stay blank.
+// Turns a gzip PSF1 console font into the C++ header of the program's built-in 8 x 16 font: every
+// glyph of the font, and from its unicode table the characters each glyph draws, sorted by code
+// point so that a text's characters are looked up by a binary search. A font without a table is
+// taken as Latin-1 (glyph n draws character n). Each glyph's row is marked with the lowest
+// character it draws, so that tools reading the header can name the glyphs they see.
 #include <zlib.h>
 
-#include <array>
-#include <cstdio>
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <map>
 #include <vector>
 
 namespace {
@@ -15,8 +18,11 @@ constexpr unsigned char PSF1_MODE512 = 0x01;
 constexpr unsigned char PSF1_MODEHASTAB = 0x02;
 constexpr uint16_t PSF1_SEPARATOR = 0xFFFF;
 constexpr uint16_t PSF1_STARTSEQ = 0xFFFE;
-constexpr int CELL_COUNT = 256;
 constexpr int GLYPH_ROWS = 16;
+constexpr int LATIN1_COUNT = 256;
+constexpr int CHARACTERS_PER_LINE = 8;
+// The glyph that stands for a character the font lacks: the replacement character, else '?'.
+constexpr uint32_t PLACEHOLDER_CHOICES[] = {0xFFFD, '?'};
 
 std::vector<unsigned char> ReadGzipFile(const char* path) {
     std::vector<unsigned char> bytes;
@@ -29,8 +35,41 @@ std::vector<unsigned char> ReadGzipFile(const char* path) {
     return bytes;
 }
 
-// Cells that only a character of the printable ASCII or Latin-1 ranges may fill.
-bool IsWantedCode(uint32_t code) { return (code >= 32 && code <= 126) || (code >= 128 && code <= 255); }
+// Control codes are left to the placeholder: the program's texts never mean to draw them.
+bool IsDrawnCode(uint32_t code) { return code >= 32 && code != 127; }
+
+// Character -> glyph. The table lists, glyph by glyph, the characters it stands for, ended by
+// 0xFFFF; sequences after 0xFFFE are combined forms and are skipped. The first glyph named
+// for a character keeps it.
+std::map<uint32_t, int> CharacterGlyphs(const std::vector<unsigned char>& font, size_t tableStart, int glyphCount,
+                                         bool hasTable) {
+    std::map<uint32_t, int> glyphOf;
+    if (!hasTable) {
+        for (int code = 0; code < std::min(glyphCount, LATIN1_COUNT); ++code)
+            if (IsDrawnCode(code)) glyphOf.emplace(code, code);
+        return glyphOf;
+    }
+    size_t at = tableStart;
+    for (int glyph = 0; glyph < glyphCount && at + 1 < font.size(); ++glyph) {
+        bool inSequence = false;
+        while (at + 1 < font.size()) {
+            const uint16_t code = uint16_t(font[at] | (font[at + 1] << 8));
+            at += 2;
+            if (code == PSF1_SEPARATOR) break;
+            if (code == PSF1_STARTSEQ) inSequence = true;
+            if (!inSequence && IsDrawnCode(code)) glyphOf.emplace(code, glyph);
+        }
+    }
+    return glyphOf;
+}
+
+int PlaceholderGlyph(const std::map<uint32_t, int>& glyphOf) {
+    for (uint32_t code : PLACEHOLDER_CHOICES) {
+        const auto found = glyphOf.find(code);
+        if (found != glyphOf.end()) return found->second;
+    }
+    return 0;
+}
 
 }  // namespace
 
@@ -53,27 +92,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     const unsigned char* glyphs = font.data() + 4;
-
-    std::array<int, CELL_COUNT> glyphOfCell;
-    glyphOfCell.fill(-1);
-    if (mode & PSF1_MODEHASTAB) {
-        // The table lists, glyph by glyph, the characters it stands for, ended by 0xFFFF;
-        // sequences after 0xFFFE are combined forms and are skipped.
-        size_t at = 4 + glyphBytes;
-        for (int glyph = 0; glyph < glyphCount && at + 1 < font.size(); ++glyph) {
-            bool inSequence = false;
-            while (at + 1 < font.size()) {
-                uint16_t code = uint16_t(font[at] | (font[at + 1] << 8));
-                at += 2;
-                if (code == PSF1_SEPARATOR) break;
-                if (code == PSF1_STARTSEQ) inSequence = true;
-                if (!inSequence && IsWantedCode(code) && glyphOfCell[code] < 0) glyphOfCell[code] = glyph;
-            }
-        }
-    } else {
-        for (int code = 0; code < CELL_COUNT; ++code)
-            if (IsWantedCode(code)) glyphOfCell[code] = code;
+    const std::map<uint32_t, int> glyphOf = CharacterGlyphs(font, 4 + glyphBytes, glyphCount, mode & PSF1_MODEHASTAB);
+    if (glyphOf.empty()) {
+        std::fprintf(stderr, "%s: the font draws no characters\n", argv[1]);
+        return 1;
     }
+    std::vector<long> lowestCode(glyphCount, -1);
+    for (const auto& [code, glyph] : glyphOf)
+        if (lowestCode[glyph] < 0) lowestCode[glyph] = long(code);
 
     FILE* out = std::fopen(argv[2], "w");
     if (!out) {
@@ -81,16 +107,27 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::fprintf(out, "// Generated by psf_to_header from %s. Rows top to bottom; bit 7 is the leftmost pixel.\n", argv[1]);
-    std::fprintf(out, "#pragma once\n\nconstexpr unsigned char Font8x16[256][16] = {\n");
-    for (int code = 0; code < CELL_COUNT; ++code) {
+    std::fprintf(out, "#pragma once\n\n#include <cstdint>\n\n");
+    std::fprintf(out, "constexpr int FONT_GLYPH_COUNT = %d;\n", glyphCount);
+    std::fprintf(out, "// Each glyph is marked with the lowest character it draws, in decimal.\n");
+    std::fprintf(out, "constexpr unsigned char FontGlyphs[FONT_GLYPH_COUNT][16] = {\n");
+    for (int glyph = 0; glyph < glyphCount; ++glyph) {
         std::fprintf(out, "    {");
-        for (int row = 0; row < GLYPH_ROWS; ++row) {
-            unsigned bits = glyphOfCell[code] < 0 ? 0 : glyphs[size_t(glyphOfCell[code]) * height + row];
-            std::fprintf(out, "0x%02X%s", bits, row + 1 < GLYPH_ROWS ? ", " : "");
-        }
-        std::fprintf(out, "},  // %d\n", code);
+        for (int row = 0; row < GLYPH_ROWS; ++row)
+            std::fprintf(out, "0x%02X%s", glyphs[size_t(glyph) * height + row], row + 1 < GLYPH_ROWS ? ", " : "");
+        if (lowestCode[glyph] >= 0)
+            std::fprintf(out, "},  // %ld\n", lowestCode[glyph]);
+        else
+            std::fprintf(out, "},\n");
     }
-    std::fprintf(out, "};\n");
+    std::fprintf(out, "};\n\nstruct FontCharacter {\n    uint32_t code;\n    uint16_t glyph;\n};\n");
+    std::fprintf(out, "// The characters the font draws, by ascending code point.\n");
+    std::fprintf(out, "constexpr FontCharacter FontCharacters[] = {");
+    int column = 0;
+    for (const auto& [code, glyph] : glyphOf) {
+        std::fprintf(out, "%s{%u, %d},", column++ % CHARACTERS_PER_LINE == 0 ? "\n    " : " ", unsigned(code), glyph);
+    }
+    std::fprintf(out, "\n};\n\nconstexpr uint16_t FONT_PLACEHOLDER_GLYPH = %d;\n", PlaceholderGlyph(glyphOf));
     if (std::fclose(out) != 0) return 1;
     return 0;
 }

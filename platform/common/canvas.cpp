@@ -1,11 +1,13 @@
 // The 2D drawing of both platforms. Drawing operations only record commands; Flip compares the
 // frame's commands with those of the frame on screen and rasterizes only a changed frame. Each
 // command carries the whole drawing state it needs, so the rasterizer keeps no state between
-// commands and two frames are equal exactly when their command bytes and texts are equal.
+// commands and two frames are equal exactly when their command bytes and glyphs are equal. Texts
+// are UTF-8: each character draws one glyph of the font, found through the font's unicode table.
 #include "canvas.h"
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -13,11 +15,12 @@
 
 #include "font8x16.h"
 #include "platform/platform.h"
+#include "utf8.h"
 
 namespace {
 
-constexpr int GLYPH_WIDTH = 8;
-constexpr int GLYPH_HEIGHT = 16;
+constexpr int GLYPH_WIDTH = TEXT_CELL_WIDTH;
+constexpr int GLYPH_HEIGHT = TEXT_CELL_HEIGHT;
 constexpr int FULL = 255;
 constexpr uint32_t BLACK = 0;
 // Coordinates beyond this are off the canvas anyway; clamping keeps the integer arithmetic safe.
@@ -31,7 +34,7 @@ struct DrawCommand {
     double width, height;     // rect size (texts and images: unused, 0)
     double alpha;             // opacity 0..1 in force
     const TPixmap* pixmap;    // image: the strip the frame is cut from
-    uint32_t textStart;       // text: bytes in the frame's text pool
+    uint32_t textStart;       // text: glyphs in the frame's glyph pool
     uint32_t textLength;
     int32_t sourceX, sourceY; // image: the frame's top-left corner in the strip
     int32_t frameWidth, frameHeight;
@@ -45,19 +48,19 @@ static_assert(sizeof(DrawCommand) == 5 * sizeof(double) + sizeof(void*) + 6 * si
 
 struct RecordedFrame {
     std::vector<DrawCommand> commands;
-    std::string texts;
+    std::vector<uint16_t> glyphs;  // the texts' glyphs, text after text
     // Keeps the strips of the frame's images alive, so that a pixmap's address cannot be reused
     // by another picture while a frame that names it is being compared.
     std::vector<std::shared_ptr<const TPixmap>> pixmaps;
 
     void Clear() {
         commands.clear();
-        texts.clear();
+        glyphs.clear();
         pixmaps.clear();
     }
     void CopyFrom(const RecordedFrame& other) {
         commands.assign(other.commands.begin(), other.commands.end());
-        texts.assign(other.texts);
+        glyphs.assign(other.glyphs.begin(), other.glyphs.end());
         pixmaps.assign(other.pixmaps.begin(), other.pixmaps.end());
     }
 };
@@ -171,14 +174,14 @@ void RasterizeRect(const Target& target, const DrawCommand& command, Paint& pain
     }
 }
 
-void RasterizeGlyph(const Target& target, unsigned char code, int left, int top, const Paint& paint) {
+void RasterizeGlyph(const Target& target, uint16_t glyphIndex, int left, int top, const Paint& paint) {
     if (left >= CANVAS_WIDTH || left + GLYPH_WIDTH <= 0) return;
     const int firstRow = std::max(0, -top), endRow = std::min(GLYPH_HEIGHT, CANVAS_HEIGHT - top);
     // Columns outside the canvas are masked off the glyph's bits.
     unsigned columnMask = 0xFF;
     if (left < 0) columnMask &= 0xFFu >> -left;
     if (left + GLYPH_WIDTH > CANVAS_WIDTH) columnMask &= (0xFFu << (left + GLYPH_WIDTH - CANVAS_WIDTH)) & 0xFF;
-    const unsigned char* glyph = Font8x16[code];
+    const unsigned char* glyph = FontGlyphs[glyphIndex];
     for (int row = firstRow; row < endRow; ++row) {
         unsigned bits = glyph[row] & columnMask;
         if (!bits) continue;
@@ -190,17 +193,17 @@ void RasterizeGlyph(const Target& target, unsigned char code, int left, int top,
     }
 }
 
-void RasterizeText(const Target& target, const DrawCommand& command, const std::string& texts, Paint& paint) {
+void RasterizeText(const Target& target, const DrawCommand& command, const std::vector<uint16_t>& glyphs, Paint& paint) {
     const int top = PixelOf(command.y);
     if (top >= CANVAS_HEIGHT || top + GLYPH_HEIGHT <= 0) return;
     const int left = PixelOf(command.x);
     PreparePaint(paint, command.red, command.green, command.blue, OpacityOf(command));
     if (paint.invisible) return;
-    const unsigned char* text = reinterpret_cast<const unsigned char*>(texts.data()) + command.textStart;
+    const uint16_t* text = glyphs.data() + command.textStart;
     for (uint32_t i = 0; i < command.textLength; ++i) {
         const long long glyphLeft = left + static_cast<long long>(i) * GLYPH_WIDTH;
         if (glyphLeft >= CANVAS_WIDTH) break;
-        if (text[i] != ' ') RasterizeGlyph(target, text[i], static_cast<int>(glyphLeft), top, paint);
+        RasterizeGlyph(target, text[i], static_cast<int>(glyphLeft), top, paint);
     }
 }
 
@@ -244,6 +247,33 @@ void RasterizeImage(const Target& target, const DrawCommand& command) {
     }
 }
 
+// ---- Texts --------------------------------------------------------------------------------------
+
+// Glyphs of the first 256 code points, looked up directly: nearly every character drawn is one.
+constexpr uint32_t DIRECT_CODES = 256;
+constexpr unsigned char ASCII_END = 0x80;
+constexpr std::array<uint16_t, DIRECT_CODES> DIRECT_GLYPHS = [] {
+    std::array<uint16_t, DIRECT_CODES> glyphs{};
+    glyphs.fill(FONT_PLACEHOLDER_GLYPH);
+    for (const FontCharacter& character : FontCharacters)
+        if (character.code < DIRECT_CODES) glyphs[character.code] = character.glyph;
+    return glyphs;
+}();
+
+uint16_t GlyphOf(uint32_t code) {
+    if (code < DIRECT_CODES) return DIRECT_GLYPHS[code];
+    const auto found = std::lower_bound(std::begin(FontCharacters), std::end(FontCharacters), code,
+                                        [](const FontCharacter& character, uint32_t c) { return character.code < c; });
+    return found != std::end(FontCharacters) && found->code == code ? found->glyph : FONT_PLACEHOLDER_GLYPH;
+}
+
+// Cells from the text's start up to the canvas's right edge; those beyond are never seen.
+size_t VisibleCells(double x) {
+    const long long left = PixelOf(x);
+    if (left >= CANVAS_WIDTH) return 0;
+    return static_cast<size_t>((CANVAS_WIDTH - left + GLYPH_WIDTH - 1) / GLYPH_WIDTH);
+}
+
 }  // namespace
 
 // ---- Recording ------------------------------------------------------------------------------------
@@ -273,17 +303,34 @@ void DrawRect(double x, double y, double width, double height) {
     TheCanvas.current.commands.push_back(command);
 }
 
+// Only the characters that can show are decoded and kept, so a long text costs what fits.
 void DrawString(const std::string& text, double x, double y) {
-    if (text.empty()) return;
     RecordedFrame& frame = TheCanvas.current;
+    const size_t start = frame.glyphs.size();
+    const size_t cells = VisibleCells(x);
+    size_t at = 0;
+    for (size_t cell = 0; cell < cells && at < text.size(); ++cell) {
+        const unsigned char byte = static_cast<unsigned char>(text[at]);
+        if (byte < ASCII_END) {  // the program's own texts: no decoding needed
+            frame.glyphs.push_back(DIRECT_GLYPHS[byte]);
+            ++at;
+            continue;
+        }
+        const Utf8Character character = DecodeUtf8(text, at);
+        frame.glyphs.push_back(GlyphOf(character.code));
+        at += character.length;
+    }
+    if (frame.glyphs.size() == start) return;
     DrawCommand command = NewCommand(COMMAND_TEXT, x, y);
-    command.textStart = static_cast<uint32_t>(frame.texts.size());
-    command.textLength = static_cast<uint32_t>(text.size());
-    frame.texts += text;
+    command.textStart = static_cast<uint32_t>(start);
+    command.textLength = static_cast<uint32_t>(frame.glyphs.size() - start);
     frame.commands.push_back(command);
 }
 
-int StringWidth(const std::string& text) { return GLYPH_WIDTH * static_cast<int>(text.size()); }
+int StringWidth(const std::string& text) {
+    const size_t characters = Utf8Length(text);
+    return characters > static_cast<size_t>(INT_MAX / GLYPH_WIDTH) ? INT_MAX : GLYPH_WIDTH * static_cast<int>(characters);
+}
 int StringHeight(const std::string&) { return GLYPH_HEIGHT; }
 
 void DrawImageFrame(const TImage* image, double x, double y, int frame) {
@@ -311,7 +358,7 @@ bool CanvasFrameChanged() {
     const RecordedFrame& now = TheCanvas.current;
     const RecordedFrame& shown = TheCanvas.shown;
     if (!TheCanvas.anyShown) return true;
-    if (now.commands.size() != shown.commands.size() || now.texts != shown.texts) return true;
+    if (now.commands.size() != shown.commands.size() || now.glyphs != shown.glyphs) return true;
     return !now.commands.empty() &&
            std::memcmp(now.commands.data(), shown.commands.data(), now.commands.size() * sizeof(DrawCommand)) != 0;
 }
@@ -325,7 +372,7 @@ void CanvasRasterize(uint32_t* pixels, int pitchWords) {
     for (const DrawCommand& command : frame.commands) {
         switch (command.kind) {
             case COMMAND_RECT: RasterizeRect(target, command, paint); break;
-            case COMMAND_TEXT: RasterizeText(target, command, frame.texts, paint); break;
+            case COMMAND_TEXT: RasterizeText(target, command, frame.glyphs, paint); break;
             case COMMAND_IMAGE: RasterizeImage(target, command); break;
             default: break;
         }

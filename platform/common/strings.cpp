@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "utf8.h"
 
 namespace {
 
@@ -53,6 +54,10 @@ int FindString(const std::string& text, const std::string& find, int start) {
 std::string LeftString(const std::string& text, int count) {
     if (count <= 0) return "";
     return text.substr(0, static_cast<size_t>(count));
+}
+
+std::string LeftCharacters(const std::string& text, int count) {
+    return std::string(Utf8Prefix(text, count > 0 ? static_cast<size_t>(count) : 0));
 }
 
 std::string RightString(const std::string& text, int count) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 // Built with AddressSanitizer (gcc says so one way, clang another): the leak check runs at exit.
 #if defined(__SANITIZE_ADDRESS__)
@@ -23,6 +24,7 @@
 #endif
 
 #include "dialogs_module.h"
+#include "platform/common/utf8.h"
 #include "platform/platform.h"
 #include "sdl_platform.h"
 
@@ -33,6 +35,11 @@
 namespace {
 
 constexpr size_t PATH_CAPACITY = 4096;
+// A message shows at most this many characters. A path may hold a song name of any length; a
+// longer text keeps its start and its end around the ellipsis, so that the box fits the screen
+// and GTK never lays out megabytes of text.
+constexpr size_t MESSAGE_CHARACTERS = 480;
+constexpr std::string_view ELLIPSIS = "...";  // ASCII, so a text that is not UTF-8 stays readable as Latin-1
 
 struct DialogsModule {
     decltype(&OstinadeDialogsVersion) version = nullptr;
@@ -148,12 +155,13 @@ std::string TSystemDriver::RequestFile(const std::string& title, const std::stri
 }
 
 void TSystemDriver::Notify(const std::string& text, int /*kind*/) {
+    const std::string message = Utf8ShortenedInMiddle(text, MESSAGE_CHARACTERS, ELLIPSIS);
     const DialogsModule* dialogs = Dialogs();
     if (!dialogs) {
         const std::string caption = ApplicationTitle.empty() ? "ostinade" : ApplicationTitle;
-        std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+        std::fprintf(stderr, "%s: %s\n", caption.c_str(), message.c_str());
         return;
     }
-    dialogs->notify(text.c_str(), ApplicationTitle.c_str(), ProgramWindowX11Id());
+    dialogs->notify(message.c_str(), ApplicationTitle.c_str(), ProgramWindowX11Id());
     HandBackToProgramWindow();
 }

@@ -141,11 +141,20 @@ char* OstinadeRequestFile(const char* title, const char* filter, int save, const
 }
 
 // Every message shows as information: the program only ever tells, it never warns or asks.
+// The text wraps anywhere when it must, so a long path without spaces still fits the box's
+// width and the box fits the screen.
 void OstinadeNotify(const char* text, const char* caption, unsigned long parentWindow) {
     if (!GtkRunning) return;
     GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_INFO, GTK_BUTTONS_OK, "%s",
                                                Utf8(text).c_str());
     gtk_window_set_title(GTK_WINDOW(dialog), Utf8(caption).c_str());
+    GtkWidget* messageArea = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog));
+    gtk_container_foreach(
+        GTK_CONTAINER(messageArea),
+        [](GtkWidget* child, gpointer) {
+            if (GTK_IS_LABEL(child)) gtk_label_set_line_wrap_mode(GTK_LABEL(child), PANGO_WRAP_WORD_CHAR);
+        },
+        nullptr);
     RunModal(dialog, parentWindow, 0, 0);
     CloseModal(dialog);
 }

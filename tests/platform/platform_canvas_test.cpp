@@ -1,5 +1,5 @@
-// The pixels the shared rasterizer draws: rounding of real coordinates, blending, the font,
-// clipping, image frames, and frames that are not drawn again when nothing changed.
+// The pixels the shared rasterizer draws: rounding of real coordinates, blending, the font and
+// UTF-8 texts, clipping, image frames, and frames that are not drawn again when nothing changed.
 #include <gtest/gtest.h>
 
 #include <png.h>
@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "app/screen_pixels.h"
 #include "platform/common/canvas.h"
+#include "platform/common/utf8.h"
 #include "support/fresh_program.h"
 
 namespace {
@@ -349,6 +351,103 @@ TEST_F(PlatformCanvas, SavedFrameHoldsTheFramebuffer) {
     EXPECT_EQ(TPixmap::ReadPixel(picture.get(), 5, 6), 0xFF010203u);
     EXPECT_EQ(TPixmap::ReadPixel(picture.get(), 0, 0), 0xFF000000u);
     EXPECT_FALSE(HeadlessSaveFrame("no-such-folder/frame.png"));
+}
+
+// ---- UTF-8 texts: one glyph per character, found through the font's unicode table; one
+// placeholder for a character the font lacks or a broken one; a long text recorded only as far
+// as it can show.
+
+constexpr int CELL = 8, ROWS = 16;
+
+// The e acute of the built-in font, as the console font draws it: the e with an accent above.
+const char* const GLYPH_E_ACUTE[ROWS] = {
+    "........", "........", "....##..", "...##...", "........", ".#####..", "##...##.", "#######.",
+    "##......", "##......", "##...##.", ".#####..", "........", "........", "........", "........",
+};
+
+// The cells of a text drawn alone in white at (left, top), as ink masks of 8 x 16.
+std::vector<std::vector<int>> CellsOf(const std::string& text, int left, int top, int cells) {
+    Cls();
+    SetColor(255, 255, 255);
+    DrawString(text, left, top);
+    HeadlessRasterize();
+    std::vector<std::vector<int>> masks;
+    for (int cell = 0; cell < cells; ++cell) masks.push_back(InkMask(left + cell * CELL, top, CELL, ROWS, {BLACK}));
+    return masks;
+}
+
+TEST_F(PlatformCanvas, EAcuteDrawsTheFontsGlyphInOneCell) {
+    SetColor(255, 255, 255);
+    DrawString("caf\xC3\xA9", 100, 50);
+    HeadlessRasterize();
+    for (int row = 0; row < ROWS; ++row)
+        for (int column = 0; column < CELL; ++column)
+            EXPECT_EQ(HeadlessPixel(100 + 3 * CELL + column, 50 + row), GLYPH_E_ACUTE[row][column] == '#' ? WHITE : BLACK)
+                << column << "," << row;
+    EXPECT_EQ(InkCount(InkMask(100 + 4 * CELL, 50, 4 * CELL, ROWS, {BLACK})), 0);
+    EXPECT_EQ(StringWidth("caf\xC3\xA9"), 4 * CELL);
+    EXPECT_EQ(CellsOf("caf\xC3\xA9", 100, 50, 3), CellsOf("caf", 100, 50, 3));
+}
+
+struct PlaceholderCase {
+    const char* what;
+    std::string text;
+};
+
+// Each case is "a", one character that cannot be drawn as itself, and "b": three cells, the
+// middle one the placeholder, which is the font's glyph of the replacement character.
+TEST_F(PlatformCanvas, WhatTheFontLacksAndBrokenCharactersDrawOnePlaceholderEach) {
+    const std::vector<int> placeholder = CellsOf("\xEF\xBF\xBD", 0, 0, 1)[0];
+    const std::vector<std::vector<int>> ab = CellsOf("ab", 0, 0, 2);
+    ASSERT_GT(InkCount(placeholder), 0);
+    const PlaceholderCase cases[] = {
+        {"a character the font lacks (white smiling face)", "a\xE2\x98\xBA" "b"},
+        {"a character of four bytes", "a\xF0\x9F\x8E\xB5" "b"},
+        {"a character cut short", "a\xE2\x98" "b"},
+        {"a byte that starts no character", "a\xFF" "b"},
+        {"a Latin-1 e acute", "a\xE9" "b"},
+        {"an encoded surrogate", "a\xED\xA0\x80" "b"},
+        {"a control code", "a\x01" "b"},
+    };
+    for (const PlaceholderCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(StringWidth(c.text), 3 * CELL);
+        const std::vector<std::vector<int>> cells = CellsOf(c.text, 0, 0, 4);
+        EXPECT_EQ(cells[0], ab[0]);
+        EXPECT_EQ(cells[1], placeholder);
+        EXPECT_EQ(cells[2], ab[1]);
+        EXPECT_EQ(InkCount(cells[3]), 0);
+    }
+}
+
+TEST_F(PlatformCanvas, TextCutShortAtItsEndDrawsOnePlaceholder) {
+    const std::vector<int> placeholder = CellsOf("\xEF\xBF\xBD", 0, 0, 1)[0];
+    const std::vector<std::vector<int>> cells = CellsOf("a\xF0\x9F\x8E", 0, 0, 3);
+    EXPECT_EQ(cells[1], placeholder);
+    EXPECT_EQ(InkCount(cells[2]), 0);
+    EXPECT_EQ(StringWidth("a\xF0\x9F\x8E"), 2 * CELL);
+}
+
+// Ten megabytes of text draw what their first hundred characters draw, and the frame is the
+// same frame, so nothing is rasterized again.
+TEST_F(PlatformCanvas, LongTextDrawsAsItsVisiblePrefix) {
+    std::string text;
+    for (int i = 0; text.size() < 10 * 1024 * 1024; ++i) text += i % 3 ? "n" : "\xC3\xA9";
+    const std::string prefix(Utf8Prefix(text, 100));
+    auto drawFrame = [](const std::string& shown) {
+        Cls();
+        SetColor(255, 255, 255);
+        DrawString(shown, 8, 4);
+    };
+    drawFrame(text);
+    Flip(-1);
+    const std::vector<int> longText = InkMask(0, 4, 800, ROWS, {BLACK});
+    drawFrame(prefix);
+    Flip(-1);
+    EXPECT_EQ(HeadlessFramesPresented(), 1);
+    HeadlessRasterize();
+    EXPECT_EQ(InkMask(0, 4, 800, ROWS, {BLACK}), longText);
+    EXPECT_GT(InkCount(InkMask(792, 4, 8, ROWS, {BLACK})), 0);
 }
 
 }  // namespace
