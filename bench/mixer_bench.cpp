@@ -1,6 +1,7 @@
 // Cost of the mixer per voice and output frame (the figure to keep under 20 ns), measured over
 // 8 looping voices and one device buffer of 256 frames, at the rates that select each
-// band-limited copy; and the cost of preparing a sound with all its copies.
+// band-limited copy; one buffer with every voice idle; and the cost of preparing a sound with
+// all its copies.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -104,6 +105,19 @@ BENCHMARK(MixVoices)
     ->Args({1000, 1, 1})
     ->Args({1000, 2, 0})
     ->Args({8473, 2, 1});
+
+// One device buffer while every voice is idle: what the device thread costs at rest.
+void RenderSilence(benchmark::State& state) {
+    auto mixer = std::make_unique<Mixer>();
+    mixer->SetDeviceRate(48000);
+    std::vector<float> out(BufferFrames * 2);
+    for (auto _ : state) {
+        mixer->Render(out.data(), BufferFrames);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+
+BENCHMARK(RenderSilence);
 
 // Preparing a sound with all its copies: the sound itself, made at load, and the copies for high
 // rates, which the copy thread filters once, each from the one before.

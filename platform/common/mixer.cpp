@@ -420,6 +420,12 @@ void Mixer::SetStep(MixerVoice& voice) {
 
 void Mixer::Render(float* out, int frames) {
     ApplyPending();
+    // At rest every voice is idle, and silence passes the limiter unchanged.
+    if (std::none_of(voices_.begin(), voices_.end(), [](const MixerVoice& v) { return v.playing; })) {
+        std::fill_n(out, size_t(frames) * 2, 0.0f);
+        PublishSounding();
+        return;
+    }
     for (int done = 0; done < frames;) {
         const int count = std::min(frames - done, MixerChunkFrames);
         std::fill_n(mixLeft_.begin(), count, 0.0f);

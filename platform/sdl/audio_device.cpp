@@ -4,6 +4,10 @@
 // operation and plays nothing.
 #include <SDL.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 #include "platform/common/audio_device.h"
 
 namespace {
@@ -16,6 +20,16 @@ SDL_AudioSpec Granted{};
 
 void Callback(void*, Uint8* stream, int bytes) {
     AudioRender(reinterpret_cast<float*>(stream), bytes / int(sizeof(float) * StereoChannels));
+}
+
+// PipeWire runs its graph at a quantum of its own choosing (often 1024 frames, over 20 ms)
+// unless the client asks; PIPEWIRE_LATENCY is its own way of asking, and a user who set it keeps
+// that. The servers also list the stream under the program's name.
+void AskServerForOurLatency() {
+    char quantum[32];
+    std::snprintf(quantum, sizeof quantum, "%d/%d", AudioRequestFrames, AudioRequestRate);
+    setenv("PIPEWIRE_LATENCY", quantum, 0);
+    if (!ApplicationTitle.empty()) SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, ApplicationTitle.c_str());
 }
 
 // Asks for the format the mixer speaks and accepts whatever rate and buffer size come back.
@@ -35,6 +49,7 @@ bool OpenWithCurrentDriver() {
 }
 
 bool Open() {
+    AskServerForOurLatency();
     if (OpenWithCurrentDriver()) return true;
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, SilentDriver, SDL_HINT_OVERRIDE);
     return OpenWithCurrentDriver();

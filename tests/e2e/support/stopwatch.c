@@ -6,6 +6,11 @@
        milliseconds to the moment the window was first seen mapped; then kills it. Prints
        "timeout" when that does not happen within TIMEOUT_MS.
 
+   stopwatch first-paint TITLE_PREFIX TIMEOUT_MS PROGRAM [ARGS...]
+       The same for any program: the milliseconds from just before its exec to the first moment
+       a window whose title begins with TITLE_PREFIX shows anything but black at one of a grid
+       of points across it, then those to the window first seen mapped.
+
    stopwatch key-on-buffer RECORDING KEYSYM TIMEOUT_MS
        Waits until the disk audio driver's RECORDING grows (the driver has just written a whole
        stdio buffer of what the mixer made), then at once presses KEYSYM through the XTest
@@ -53,14 +58,14 @@ static int ignore_errors(Display* display, XErrorEvent* error) {
 }
 
 /* The program's top-level window: without a window manager it is a child of the root. */
-static Window find_window(Display* display) {
+static Window find_titled_window(Display* display, const char* prefix) {
     Window root_return, parent, *children = NULL, found = 0;
     unsigned int count = 0;
     if (!XQueryTree(display, DefaultRootWindow(display), &root_return, &parent, &children, &count)) return 0;
     for (unsigned int i = 0; i < count && !found; ++i) {
         char* name = NULL;
         if (XFetchName(display, children[i], &name) && name) {
-            if (strcmp(name, WINDOW_TITLE) == 0) {
+            if (strncmp(name, prefix, strlen(prefix)) == 0) {
                 XWindowAttributes attributes;
                 if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable)
                     found = children[i];
@@ -69,6 +74,17 @@ static Window find_window(Display* display) {
         }
     }
     if (children) XFree(children);
+    return found;
+}
+
+static Window find_window(Display* display) {
+    Window found = find_titled_window(display, WINDOW_TITLE);
+    char* name = NULL;
+    /* exactly the title, not only a prefix of it */
+    if (found && XFetchName(display, found, &name) && name) {
+        if (strcmp(name, WINDOW_TITLE) != 0) found = 0;
+        XFree(name);
+    }
     return found;
 }
 
@@ -83,11 +99,25 @@ static long window_pixel(Display* display, Window window, int x, int y) {
     return (long)((red << 16) | (green << 8) | blue);
 }
 
-static int first_frame(Display* display, int argc, char** argv) {
-    if (argc < 7) return 2;
-    const int x = atoi(argv[2]), y = atoi(argv[3]);
-    const long want = strtol(argv[4], NULL, 16);
-    const double timeout = atof(argv[5]);
+#define PAINT_GRID 9 /* points a side looked at by first-paint */
+
+/* Something other than black at one of a grid of points over the window. */
+static int window_painted(Display* display, Window window) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes)) return 0;
+    for (int row = 1; row <= PAINT_GRID; ++row)
+        for (int column = 1; column <= PAINT_GRID; ++column) {
+            const long pixel = window_pixel(display, window, attributes.width * column / (PAINT_GRID + 1),
+                                            attributes.height * row / (PAINT_GRID + 1));
+            if (pixel > 0) return 1;
+        }
+    return 0;
+}
+
+/* Starts argv[0...] and waits for its window: with a title prefix, the first paint of any
+   colour; without, the exact title and the colour want at (x, y). */
+static int time_first_frame(Display* display, const char* prefix, int x, int y, long want, double timeout,
+                            char** argv) {
     const double start = now_ms();
     const pid_t child = fork();
     if (child < 0) return 1;
@@ -97,14 +127,14 @@ static int first_frame(Display* display, int argc, char** argv) {
             dup2(null, STDOUT_FILENO);
             dup2(null, STDERR_FILENO);
         }
-        execv(argv[6], argv + 6);
+        execvp(argv[0], argv);
         _exit(127);
     }
     double shown = -1, mapped = -1;
     while (now_ms() - start < timeout) {
-        const Window window = find_window(display);
+        const Window window = prefix ? find_titled_window(display, prefix) : find_window(display);
         if (window && mapped < 0) mapped = now_ms() - start;
-        if (window && window_pixel(display, window, x, y) == want) {
+        if (window && (prefix ? window_painted(display, window) : window_pixel(display, window, x, y) == want)) {
             shown = now_ms() - start;
             break;
         }
@@ -120,6 +150,17 @@ static int first_frame(Display* display, int argc, char** argv) {
     }
     printf("%.1f %.1f\n", shown, mapped);
     return 0;
+}
+
+static int first_frame(Display* display, int argc, char** argv) {
+    if (argc < 7) return 2;
+    return time_first_frame(display, NULL, atoi(argv[2]), atoi(argv[3]), strtol(argv[4], NULL, 16), atof(argv[5]),
+                            argv + 6);
+}
+
+static int first_paint(Display* display, int argc, char** argv) {
+    if (argc < 5) return 2;
+    return time_first_frame(display, argv[2], 0, 0, 0, atof(argv[3]), argv + 4);
 }
 
 static long file_size(const char* path) {
@@ -168,10 +209,12 @@ int main(int argc, char** argv) {
     XSetErrorHandler(ignore_errors); /* a window that goes away between two looks is no crash */
     int status = 2;
     if (argc >= 2 && strcmp(argv[1], "first-frame") == 0) status = first_frame(display, argc, argv);
+    else if (argc >= 2 && strcmp(argv[1], "first-paint") == 0) status = first_paint(display, argc, argv);
     else if (argc >= 2 && strcmp(argv[1], "key-on-buffer") == 0) status = key_on_buffer(display, argc, argv);
     if (status == 2)
         fprintf(stderr,
                 "usage: stopwatch first-frame X Y RRGGBB TIMEOUT_MS PROGRAM [ARGS...]\n"
+                "       stopwatch first-paint TITLE_PREFIX TIMEOUT_MS PROGRAM [ARGS...]\n"
                 "       stopwatch key-on-buffer RECORDING KEYSYM TIMEOUT_MS\n");
     XCloseDisplay(display);
     return status;
