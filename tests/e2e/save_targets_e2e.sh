@@ -106,13 +106,16 @@ rm "$tunes/Busy.png"
 # own, which the song's link leads to as it would to /dev/null.
 mkfifo "$E2E_TMP/pipe"
 ln -s "$E2E_TMP/pipe" "$tunes/Pipe.png"
-if [ "$(id -u)" -eq 0 ]; then
-    mknod "$E2E_TMP/null" c 1 3 || roads_fail "cannot make a device node"
+linked="Pipe Null"
+if [ "$(id -u)" -ne 0 ]; then
+    ln -s /dev/null "$tunes/Null.png"
+elif mknod "$E2E_TMP/null" c 1 3 2>/dev/null; then
     ln -s "$E2E_TMP/null" "$tunes/Null.png"
 else
-    ln -s /dev/null "$tunes/Null.png"
+    echo "SKIP: a song linked to a device node (no device node can be made here)"
+    linked=Pipe
 fi
-for song in Pipe Null; do
+for song in $linked; do
     node=$(readlink "$tunes/$song.png")
     type=$(stat -c %F "$node")
     start_on "$song" "$song"
@@ -123,7 +126,7 @@ for song in Pipe Null; do
     roads_check '[ -L "$tunes/$song.png" ] && [ "$(readlink "$tunes/$song.png")" = "$node" ]' "tunes/$song.png is no longer the link"
     roads_check '[ "$(stat -c %F "$node")" = "$type" ]' "the $type behind tunes/$song.png became a $(stat -c %F "$node")"
 done
-rm "$tunes/Pipe.png" "$tunes/Null.png"
+rm -f "$tunes/Pipe.png" "$tunes/Null.png"
 
 # ---- A writable song in a folder that takes no new file --------------------------------------
 # The superuser writes into any folder whatever its mode, but not into an immutable one.
