@@ -70,7 +70,8 @@ pid_t WriterOfTemporary(const char* name) {
 bool IsRunning(pid_t process) { return ::kill(process, 0) == 0 || errno == EPERM; }
 
 // A writer killed between naming its file and renaming it leaves the file; it is gone for good
-// once its process is, and another program's files never bear the prefix.
+// once its process is, and another program's files never bear the prefix. Known debt: a writer
+// in another pid namespace saving into the same folder looks ended, and its save then fails.
 void RemoveLeftoverTemporaries(const std::string& folder) {
     DIR* const dir = ::opendir(FolderForOpen(folder));
     if (!dir) return;
@@ -97,14 +98,15 @@ int OpenTemporaryFile(const std::string& temporary) {
 
 bool IsFolderRefusal(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
-// The owner first: changing it may clear permission bits. A user may not give a file away, so
-// then the new file stays the user's own, as the file of any other save would.
+// Only the superuser gives a file away; another user may still set a group of their own, and
+// else the new file is simply theirs, as any file they make.
+bool GiveOwnerAndGroup(int fd, const struct stat& old) {
+    return ::fchown(fd, old.st_uid, old.st_gid) == 0 || ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
+}
+
+// The owner first: changing it may clear permission bits.
 void TakeOwnerAndPermissions(int fd, const struct stat& old) {
-    if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
-        // The group alone is still the user's to keep when the user belongs to it.
-        if (::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
-        }
-    }
+    GiveOwnerAndGroup(fd, old);
     ::fchmod(fd, old.st_mode & PERMISSION_BITS);
 }
 
