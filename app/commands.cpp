@@ -88,10 +88,13 @@ void ForgetKeysAfterDialog() {
     ClearKeyState();
 }
 
-// An explicit save that could not be written must not pass for a saved song.
+// An explicit save that could not be written must not pass for a saved song; the message says
+// why where the writer knows, in the order of WriteFailure.
 void SaveUnderTuneName() {
+    static const char* const FAILURE_TEXTS[] = {"", ": the folder cannot be written"};
     if (SaveSong(TuneName) == 0)
-        TSystemDriver::Notify("Could not save " + SongPath(TuneName), NOTIFY_INFORMATION);
+        TSystemDriver::Notify("Could not save " + SongPath(TuneName) + FAILURE_TEXTS[static_cast<int>(LastWriteFailure())],
+                              NOTIFY_INFORMATION);
 }
 
 // ---- The file commands --------------------------------------------------------------------------

@@ -38,11 +38,20 @@ struct TPixmap {
 // image data past the last row is never inflated.
 std::shared_ptr<TPixmap> ReadPngPixmap(const std::string& path, int maxSide = 4096);
 // Writes RGBA 8-bit, non-interlaced, only IHDR, IDAT and IEND, zlib level limited to 0..9.
-// Written to a temporary file beside the target and renamed over it once complete, so a failed
-// write never harms the file that was there; a file its user may not write is refused, a
-// symbolic link is written through to its file, the replaced file keeps its permissions.
+// Written to a new file beside the target that takes the target's name only once complete and
+// on the disk, so a failed or killed write never harms the file that was there and leaves no
+// temporary file behind; any name the folder takes can be written. A symbolic link is written
+// through to its file; a file its user may not write, anything but a regular file and a folder
+// that takes no new file are refused. The replaced file keeps its permissions, and its owner
+// and group where the process may set them; a hard link to it keeps the old contents.
 // 1 when written, 0 when not.
 int WritePngPixmap(const TPixmap* pixmap, const std::string& path, int level);
+// Why the latest WritePngPixmap gave 0, where that is known.
+enum class WriteFailure {
+    UNKNOWN,              // also after a write that succeeded
+    FOLDER_NOT_WRITABLE,  // the folder takes no new file, though the file itself may be writable
+};
+WriteFailure LastWriteFailure();
 
 // ---------------------------------------------------------------------------------------------
 // Window and 2D drawing. Drawing goes into an 800 x 600 ARGB framebuffer; each frame's drawing is

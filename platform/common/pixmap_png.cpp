@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "file_replacement.h"
 #include "png_reading.h"
 #include "regular_file.h"
 
@@ -33,8 +34,6 @@ constexpr int LARGEST_PIXMAP_SIDE = 1 << 15;
 constexpr png_alloc_size_t LARGEST_CHUNK_BYTES = 8u << 20;
 constexpr int LOWEST_LEVEL = 0, HIGHEST_LEVEL = 9;
 constexpr uint32_t OPAQUE = 0xFF;
-constexpr int LARGEST_LINK_HOPS = 40;  // as many links as the kernel follows in one path
-constexpr mode_t PERMISSION_BITS = S_IRWXU | S_IRWXG | S_IRWXO;
 
 // libpng reports through these: no text on the terminal, and errors return to the setjmp point.
 void PngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
@@ -217,51 +216,21 @@ bool EncodePng(FILE* file, const TPixmap* pixmap, int level, std::vector<png_byt
     return true;
 }
 
-// Writes the file out to the disk and closes it; false when any of that failed.
-bool FinishFile(FILE* file) {
-    bool ok = std::fflush(file) == 0;
-    ok = ::fsync(fileno(file)) == 0 && ok;
-    ok = std::fclose(file) == 0 && ok;
-    return ok;
-}
-
-// The folder part of a path with its final "/", or "" for the working folder.
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string LinkText(const std::string& link) {
-    std::vector<char> text(PATH_MAX);
-    for (;;) {
-        const ssize_t length = ::readlink(link.c_str(), text.data(), text.size());
-        if (length < 0) return std::string();
-        if (static_cast<size_t>(length) < text.size()) return std::string(text.data(), static_cast<size_t>(length));
-        text.resize(text.size() * 2);
+// Hands the encoded bytes to the system through a stream of its own, so fd stays open.
+bool WritePngTo(int fd, const TPixmap* pixmap, int level) {
+    const int own = ::dup(fd);
+    if (own < 0) return false;
+    FILE* file = ::fdopen(own, "wb");
+    if (!file) {
+        ::close(own);
+        return false;
     }
+    std::vector<png_byte> row(static_cast<size_t>(pixmap->width) * BYTES_PER_PIXEL);
+    const bool encoded = EncodePng(file, pixmap, level, &row);
+    return std::fclose(file) == 0 && encoded;
 }
 
-// The file a save to path replaces: path itself, or the file its symbolic links lead to (which
-// need not exist yet), so that a link stays a link. Empty for a loop of links.
-std::string FileBehindLinks(std::string path) {
-    for (int hop = 0; hop < LARGEST_LINK_HOPS; ++hop) {
-        struct stat info;
-        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-        const std::string target = LinkText(path);
-        if (target.empty()) return std::string();
-        path = target.front() == '/' ? target : FolderOf(path) + target;
-    }
-    return std::string();
-}
-
-// After the rename, so that the new name survives a crash too. Best effort: some file systems
-// cannot sync a folder, and the file itself is on the disk already.
-void SyncFolder(const std::string& folder) {
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
+WriteFailure LastFailure = WriteFailure::UNKNOWN;  // why the latest WritePngPixmap gave 0
 
 }  // namespace
 
@@ -307,27 +276,16 @@ DecodedPicture ReadPngPicture(const std::string& path, int maxSide) {
 
 std::shared_ptr<TPixmap> ReadPngPixmap(const std::string& path, int maxSide) { return ReadPngPicture(path, maxSide).pixmap; }
 
-// The new file is complete and on the disk before it takes the target's name, so a failure at
-// any step leaves the old file as it was. The save refuses a file the user may not write, as an
-// ordinary write would, writes through symbolic links, and keeps the replaced file's permissions.
 int WritePngPixmap(const TPixmap* pixmap, const std::string& path, int level) {
+    LastFailure = WriteFailure::UNKNOWN;
     if (!IsUsablePixmap(pixmap) || path.empty()) return 0;
-    const std::string target = FileBehindLinks(path);
-    if (target.empty()) return 0;
-    struct stat old;
-    const bool replacing = ::stat(target.c_str(), &old) == 0;
-    if (replacing && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return 0;
-    const std::string temporary = target + ".tmp-" + std::to_string(::getpid());
-    FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) return 0;
-    if (replacing) ::fchmod(fileno(file), old.st_mode & PERMISSION_BITS);
-    std::vector<png_byte> row(static_cast<size_t>(pixmap->width) * BYTES_PER_PIXEL);
-    const bool encoded = EncodePng(file, pixmap, level, &row);
-    const bool written = FinishFile(file) && encoded;
-    if (!written || std::rename(temporary.c_str(), target.c_str()) != 0) {
-        std::remove(temporary.c_str());
+    FileReplacement replacement;
+    if (!OpenReplacement(path, &replacement, &LastFailure)) return 0;
+    if (!WritePngTo(replacement.fd, pixmap, level)) {
+        AbandonReplacement(&replacement);
         return 0;
     }
-    SyncFolder(FolderOf(target));
-    return 1;
+    return FinishReplacement(&replacement) ? 1 : 0;
 }
+
+WriteFailure LastWriteFailure() { return LastFailure; }

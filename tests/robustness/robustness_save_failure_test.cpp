@@ -16,6 +16,7 @@
 #include "app/program.h"
 #include "app/song_image.h"
 #include "app/state.h"
+#include "support/busy_song.h"
 #include "support/fresh_program.h"
 
 namespace {
@@ -33,15 +34,6 @@ constexpr int FRAMES = 10;
 void FillSparseSong() {
     SongData.fill(0);
     for (int row = 0; row < RowCount; row += 4) SongData[CellStart(0, 2, row)] = 13 + row % 12;
-}
-
-// Every value varied: its image takes hundreds of kilobytes.
-void FillBusySong() {
-    uint32_t state = 12345;
-    for (int index = 0; index < SONG_SIZE; ++index) {
-        state = state * 1103515245u + 12345u;
-        SongData[index] = static_cast<int>((state >> 16) % (MAX_VALUE + 1));
-    }
 }
 
 std::set<std::string> Entries(const std::string& folder) {
