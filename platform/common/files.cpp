@@ -101,12 +101,13 @@ std::shared_ptr<TStream> StreamOnDescriptor(int fd, bool writing) {
     return stream;
 }
 
-// Bytes before the first line feed or zero byte (all of them when there is neither).
+// Bytes before the first line feed or zero byte (all of them when there is neither). One pass
+// that stops at the first mark: searching the whole buffer for one mark and then the other would
+// cost the rest of the buffer for every line, and a file of zero bytes is all lines.
 size_t LineLength(const char* bytes, size_t count) {
-    const void* feed = std::memchr(bytes, LINE_FEED, count);
-    const size_t untilFeed = feed ? static_cast<size_t>(static_cast<const char*>(feed) - bytes) : count;
-    const void* zero = std::memchr(bytes, ZERO_BYTE, untilFeed);
-    return zero ? static_cast<size_t>(static_cast<const char*>(zero) - bytes) : untilFeed;
+    size_t length = 0;
+    while (length < count && bytes[length] != LINE_FEED && bytes[length] != ZERO_BYTE) ++length;
+    return length;
 }
 
 void AppendWithoutCarriageReturns(std::string& line, const char* bytes, size_t count) {
