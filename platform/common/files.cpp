@@ -1,6 +1,5 @@
 // Text files read and written one byte per character. Reading goes through a buffer of our own so
 // that a line costs one pass over its bytes, however long it is.
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -133,8 +132,10 @@ std::shared_ptr<TStream> OpenReadStream(const std::string& path) {
     return StreamOnDescriptor(OpenRegularFileForReading(path), false);
 }
 
+// Only a regular file, or a new one: opening a FIFO for writing waits for a reader, and a device
+// is no log. A symbolic link to a regular file is written like the file.
 std::shared_ptr<TStream> OpenWriteStream(const std::string& path) {
-    return StreamOnDescriptor(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666), true);
+    return StreamOnDescriptor(OpenRegularFileForWriting(path), true);
 }
 
 std::string TStream::ReadLine(TStream* stream) {
