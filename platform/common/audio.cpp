@@ -145,14 +145,16 @@ std::atomic<uint64_t> LoadedValues{0};
 
 struct BankShare {
     std::shared_ptr<TSoundData> data;
-    uint64_t values = 0;
+    uint64_t values;
+    BankShare(std::shared_ptr<TSoundData> sound, uint64_t counted) : data(std::move(sound)), values(counted) {
+        LoadedValues += values;
+    }
     ~BankShare() { LoadedValues -= values; }
 };
 
 // The same sound, whose values count against the bank for as long as any copy of this pointer
 // is held (the sound's own, and the mixer's once it has been played).
 std::shared_ptr<TSoundData> CountedAgainstTheBank(std::shared_ptr<TSoundData> data, uint64_t values) {
-    LoadedValues += values;
     auto share = std::make_shared<BankShare>(std::move(data), values);
     return std::shared_ptr<TSoundData>(share, share->data.get());
 }
