@@ -76,6 +76,7 @@ void ReadSettings(const SettingRule (&rules)[N]) {
     // The body runs at least once: an empty file is one empty line, which names no key.
     do {
         const std::string line = TStream::ReadLine(stream.get());
+        if (line.empty()) continue;  // names no key; a file of zero bytes is nothing but these
         const std::string key = SettingKey(line);
         const std::string value = SettingValue(line);
         for (const SettingRule& rule : rules) {

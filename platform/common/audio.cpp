@@ -2,6 +2,7 @@
 // handle; the main thread keeps the pool of voices and sends every change to the mixer as a
 // command (see mixer.h for how the two threads meet).
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <unordered_map>
 
@@ -139,6 +140,25 @@ void GiveNewVoice(TChannel& channel) {
     SendTo(handle->slot, MixerCommand::Rate, handle->rate);
 }
 
+// Values of the loaded sounds still held anywhere, counted against LargestBankValues.
+std::atomic<uint64_t> LoadedValues{0};
+
+struct BankShare {
+    std::shared_ptr<TSoundData> data;
+    uint64_t values;
+    BankShare(std::shared_ptr<TSoundData> sound, uint64_t counted) : data(std::move(sound)), values(counted) {
+        LoadedValues += values;
+    }
+    ~BankShare() { LoadedValues -= values; }
+};
+
+// The same sound, whose values count against the bank for as long as any copy of this pointer
+// is held (the sound's own, and the mixer's once it has been played).
+std::shared_ptr<TSoundData> CountedAgainstTheBank(std::shared_ptr<TSoundData> data, uint64_t values) {
+    auto share = std::make_shared<BankShare>(std::move(data), values);
+    return std::shared_ptr<TSoundData>(share, share->data.get());
+}
+
 void OpenDeviceOnce(const AudioDevice& device) {
     AudioState& audio = Audio();
     if (audio.deviceTried) return;
@@ -165,8 +185,10 @@ TVoiceHandle::~TVoiceHandle() {
 
 std::shared_ptr<TSound> LoadSound(const std::string& path, int flags, const AudioDevice& device) {
     OpenDeviceOnce(device);
+    const uint64_t held = LoadedValues.load();
+    const uint64_t room = held < LargestBankValues ? LargestBankValues - held : 0;
     DecodedWav wav;
-    if (!DecodeWavFile(path, wav, SamplePadBefore + SamplePadAfter)) return nullptr;
+    if (!DecodeWavFile(path, wav, SamplePadBefore + SamplePadAfter, std::min(LargestSampleValues, room))) return nullptr;
     const bool looping = (flags & TSound::FLAG_LOOP) != 0;
     // Only copy 0 is made here; the copies for high rates follow on the copy thread.
     auto data = MakeSoundOriginal(std::move(wav.frames), wav.channels, wav.rate, looping,
@@ -174,7 +196,7 @@ std::shared_ptr<TSound> LoadSound(const std::string& path, int flags, const Audi
     if (!data) return nullptr;
     QueueCopies(data);
     auto sound = std::make_shared<TSound>();
-    sound->data = std::move(data);
+    sound->data = CountedAgainstTheBank(std::move(data), wav.values);
     sound->looping = looping;
     return sound;
 }

@@ -1,6 +1,5 @@
 // Text files read and written one byte per character. Reading goes through a buffer of our own so
 // that a line costs one pass over its bytes, however long it is.
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -101,12 +100,13 @@ std::shared_ptr<TStream> StreamOnDescriptor(int fd, bool writing) {
     return stream;
 }
 
-// Bytes before the first line feed or zero byte (all of them when there is neither).
+// Bytes before the first line feed or zero byte (all of them when there is neither). One pass
+// that stops at the first mark: searching the whole buffer for one mark and then the other would
+// cost the rest of the buffer for every line, and a file of zero bytes is all lines.
 size_t LineLength(const char* bytes, size_t count) {
-    const void* feed = std::memchr(bytes, LINE_FEED, count);
-    const size_t untilFeed = feed ? static_cast<size_t>(static_cast<const char*>(feed) - bytes) : count;
-    const void* zero = std::memchr(bytes, ZERO_BYTE, untilFeed);
-    return zero ? static_cast<size_t>(static_cast<const char*>(zero) - bytes) : untilFeed;
+    size_t length = 0;
+    while (length < count && bytes[length] != LINE_FEED && bytes[length] != ZERO_BYTE) ++length;
+    return length;
 }
 
 void AppendWithoutCarriageReturns(std::string& line, const char* bytes, size_t count) {
@@ -132,8 +132,10 @@ std::shared_ptr<TStream> OpenReadStream(const std::string& path) {
     return StreamOnDescriptor(OpenRegularFileForReading(path), false);
 }
 
+// Only a regular file, or a new one: opening a FIFO for writing waits for a reader, and a device
+// is no log. A symbolic link to a regular file is written like the file.
 std::shared_ptr<TStream> OpenWriteStream(const std::string& path) {
-    return StreamOnDescriptor(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666), true);
+    return StreamOnDescriptor(OpenRegularFileForWriting(path), true);
 }
 
 std::string TStream::ReadLine(TStream* stream) {

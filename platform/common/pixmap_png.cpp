@@ -30,8 +30,9 @@ constexpr size_t CHUNK_CHECKSUM_BYTES = 4;  // after the data
 constexpr size_t FEED_BYTES = 64 * 1024;    // read from the file at a time
 constexpr int BYTES_PER_PIXEL = 4;
 constexpr int LARGEST_PIXMAP_SIDE = 1 << 15;
-// Ancillary chunks (profiles, texts) larger than this are refused rather than allocated.
+// Chunks other than the image data larger than this are refused rather than allocated.
 constexpr png_alloc_size_t LARGEST_CHUNK_BYTES = 8u << 20;
+constexpr int ALL_BUT_THE_PICTURE_CHUNKS = -1;  // png_set_keep_unknown_chunks' count for that
 constexpr int LOWEST_LEVEL = 0, HIGHEST_LEVEL = 9;
 constexpr uint32_t OPAQUE = 0xFF;
 
@@ -171,6 +172,11 @@ bool DecodePng(int fd, DecodeResult* result) {
     // The header's size is checked against these before any pixel memory is taken.
     png_set_user_limits(png, result->maxSide, result->maxSide);
     png_set_chunk_malloc_max(png, LARGEST_CHUNK_BYTES);
+    // Only IHDR, PLTE, tRNS, IDAT and IEND are read (the count -1 says so): texts, profiles and
+    // the rest are passed over undecompressed, since a picture is read for its pixels alone and
+    // no transform here looks at gamma, chromaticity or a background. Otherwise a few megabytes
+    // of compressed text chunks, each inflating to the limit above, cost seconds at every read.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, ALL_BUT_THE_PICTURE_CHUNKS);
     png_set_progressive_read_fn(png, result, OnPictureInfo, OnPictureRow, nullptr);
     const bool complete = FeedPicture(png, info, fd, result);
     png_destroy_read_struct(&png, &info, nullptr);

@@ -1,5 +1,5 @@
 // Opening the files a user hands the program (settings, song pictures, instrument samples) for
-// reading. Only a regular file opens: a FIFO would block the program in open() until some other
+// reading, and the debug log for writing. Only a regular file opens: a FIFO would block the program in open() until some other
 // process writes to it, and a device such as /dev/zero never ends. A symbolic link to a regular
 // file opens like the file.
 #pragma once
@@ -11,3 +11,8 @@
 // or names anything but a regular file. Never waits for a FIFO's writer. bytes, when given,
 // receives the file's size at the time of opening.
 int OpenRegularFileForReading(const std::string& path, uint64_t* bytes = nullptr);
+
+// A blocking descriptor open for writing (closed on exec) on a new file or on an existing regular
+// file, which is emptied; -1 when the path cannot be opened or names anything else. Never waits
+// for a FIFO's reader, and never empties anything but a regular file.
+int OpenRegularFileForWriting(const std::string& path);

@@ -14,13 +14,15 @@
 namespace {
 
 constexpr int StereoChannels = 2;
-constexpr char RiffName[] = "RIFF", WaveName[] = "WAVE";
+constexpr char RiffName[] = "RIFF", WaveName[] = "WAVE", FormatName[] = "fmt ", DataName[] = "data";
 constexpr size_t NameBytes = sizeof RiffName - 1;
 constexpr size_t RiffHeaderBytes = 12;   // "RIFF", the length of the rest, "WAVE"
 constexpr size_t ChunkHeaderBytes = 8;   // a chunk's name and the length of its data
 constexpr size_t LengthOffset = 4;       // of the length, in a chunk's header
 constexpr int LengthBytes = 4;           // little-endian
 constexpr int BitsPerByte = 8;
+constexpr uint32_t FormatBytes = 16;     // the format chunk's fields common to every encoding
+constexpr size_t BitsOffset = 14;        // of the bits per sample, in the format chunk's data
 constexpr size_t ReadStep = 1 << 20;
 
 // Frees SDL's buffer of the file's data on every way out.
@@ -62,14 +64,24 @@ uint32_t CapChunkLength(std::vector<Uint8>& bytes, size_t chunk) {
     return length;
 }
 
+bool NameIs(const std::vector<Uint8>& bytes, size_t at, const char* name) {
+    return std::memcmp(bytes.data() + at, name, NameBytes) == 0;
+}
+
+// What the format and data chunks say, taken at their most costly should there be several.
+struct WavLayout {
+    bool hasFormat = false, hasData = false;
+    uint32_t bitsPerSample = UINT32_MAX;  // of one channel's value in the file: the fewest named
+    uint32_t dataBytes = 0;               // the longest data chunk
+};
+
 // SDL takes every chunk's length on trust and reserves that much memory before it reads the
 // chunk, so a file of a few bytes could claim gigabytes. In our copy of the file no length
 // claims more than the file holds; a header that overstates its data (a recorder that died
 // before it wrote the length) still plays the frames that are there.
-void CapChunkLengths(std::vector<Uint8>& bytes) {
-    const auto startsWith = [&bytes](const char* name) {
-        return bytes.size() >= NameBytes && std::memcmp(bytes.data(), name, NameBytes) == 0;
-    };
+WavLayout CapChunkLengths(std::vector<Uint8>& bytes) {
+    WavLayout layout;
+    const auto startsWith = [&bytes](const char* name) { return bytes.size() >= NameBytes && NameIs(bytes, 0, name); };
     size_t chunk = bytes.size();  // no chunks: SDL refuses the file
     if (startsWith(RiffName) && bytes.size() >= ChunkHeaderBytes) {
         CapChunkLength(bytes, 0);
@@ -79,16 +91,36 @@ void CapChunkLengths(std::vector<Uint8>& bytes) {
     }
     while (chunk + ChunkHeaderBytes <= bytes.size()) {
         const uint32_t length = CapChunkLength(bytes, chunk);
+        if (NameIs(bytes, chunk, FormatName) && length >= FormatBytes) {
+            const Uint8* bits = bytes.data() + chunk + ChunkHeaderBytes + BitsOffset;
+            layout.bitsPerSample = std::min(layout.bitsPerSample, uint32_t(bits[0]) | uint32_t(bits[1]) << BitsPerByte);
+            layout.hasFormat = true;
+        }
+        if (NameIs(bytes, chunk, DataName)) {
+            layout.dataBytes = std::max(layout.dataBytes, length);
+            layout.hasData = true;
+        }
         chunk += ChunkHeaderBytes + length + (length & 1);  // chunks start at even offsets
     }
+    return layout;
+}
+
+// The most values (frames times channels) the data can decode to: each value takes
+// bitsPerSample bits of it, whatever the encoding (4 for ADPCM, whose block headers only make
+// the frames fewer). 0 when SDL would find no frames at all.
+uint64_t MostDecodedValues(const WavLayout& layout) {
+    if (!layout.hasFormat || !layout.hasData) return 0;
+    return uint64_t(layout.dataBytes) * BitsPerByte / std::max<uint32_t>(layout.bitsPerSample, 1);
 }
 
 }  // namespace
 
-bool DecodeWavFile(const std::string& path, DecodedWav& wav, int spareFrames) {
+bool DecodeWavFile(const std::string& path, DecodedWav& wav, int spareFrames, uint64_t largestValues) {
     std::vector<Uint8> bytes;
     if (!ReadSampleFile(path, bytes)) return false;
-    CapChunkLengths(bytes);
+    // Before SDL decodes: a file within the size limit can still decode to four times its size
+    // and more (ADPCM to 16 bits, then everything to floats).
+    if (MostDecodedValues(CapChunkLengths(bytes)) > largestValues) return false;
     SDL_RWops* file = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (file == nullptr) return false;
     SDL_AudioSpec format{};
@@ -123,6 +155,7 @@ bool DecodeWavFile(const std::string& path, DecodedWav& wav, int spareFrames) {
     const size_t samples = size_t(outBytes) / sizeof(float) / size_t(channels) * size_t(channels);
     if (samples == 0) return false;
     converted.resize(samples);
+    wav.values = uint64_t(frames) * format.channels;
     wav.frames = std::move(converted);
     wav.channels = channels;
     wav.rate = format.freq;

@@ -24,6 +24,7 @@
 #endif
 
 #include "dialogs_module.h"
+#include "platform/common/regular_file.h"
 #include "platform/common/utf8.h"
 #include "platform/platform.h"
 #include "sdl_platform.h"
@@ -75,6 +76,15 @@ struct LoadingLibraries {
 #endif
 };
 
+// dlopen() reads the module with a plain open(), which on a FIFO waits for a writer: the first
+// dialog would hold the program forever.
+bool IsRegularFile(const std::string& path) {
+    const int fd = OpenRegularFileForReading(path);
+    if (fd < 0) return false;
+    close(fd);
+    return true;
+}
+
 void* OpenLibrary(const std::string& path) {
     const LoadingLibraries loading;
     return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -92,6 +102,10 @@ DialogsModule LoadModule() {
     const std::string path = ModulePath();
     if (path.empty()) {
         ReportNoDialogs("the program's folder is unknown");
+        return {};
+    }
+    if (!IsRegularFile(path)) {
+        ReportNoDialogs(path + " is missing or is not a regular file");
         return {};
     }
     void* library = OpenLibrary(path);

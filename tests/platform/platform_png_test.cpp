@@ -22,15 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-png_files::Picture OneRow(int colourType, int bitDepth, std::vector<png_byte> row, int width) {
-    png_files::Picture picture;
-    picture.width = width;
-    picture.height = 1;
-    picture.colourType = colourType;
-    picture.bitDepth = bitDepth;
-    picture.rows.push_back(std::move(row));
-    return picture;
-}
+using png_files::OneRow;
 
 std::vector<uint32_t> PixelsOf(const TPixmap* pixmap) {
     std::vector<uint32_t> pixels;

@@ -29,6 +29,17 @@ struct Picture {
     png_color_16 transparent{};
 };
 
+// A picture of one row of packed samples.
+inline Picture OneRow(int colourType, int bitDepth, std::vector<uint8_t> row, int width) {
+    Picture picture;
+    picture.width = width;
+    picture.height = 1;
+    picture.colourType = colourType;
+    picture.bitDepth = bitDepth;
+    picture.rows.push_back(std::move(row));
+    return picture;
+}
+
 inline void ErrorToJump(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 inline void Quiet(png_structp, png_const_charp) {}
 
