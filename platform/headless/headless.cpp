@@ -101,12 +101,29 @@ std::string HeadlessRendererName() { return Headless.window.open ? Headless.wind
 
 // ---- Input ----------------------------------------------------------------------------------------
 
-void HeadlessKeyDown(int key) { InputKeyPressed(key); }
-void HeadlessKeyUp(int key) { InputKeyReleased(key); }
+namespace {
+
+// The events scripted between two looks of the program at the keys are one frame's batch, as
+// the real event pump delivers them.
+void StartEventsAfterAFrame() {
+    if (InputAskedSinceEvents()) InputStartEvents();
+}
+
+}  // namespace
+
+void HeadlessKeyDown(int key) {
+    StartEventsAfterAFrame();
+    InputKeyPressed(key);
+}
+
+void HeadlessKeyUp(int key) {
+    StartEventsAfterAFrame();
+    InputKeyReleased(key);
+}
 
 void HeadlessTapKey(int key) {
-    InputKeyPressed(key);
-    InputKeyReleased(key);
+    HeadlessKeyDown(key);
+    HeadlessKeyUp(key);
 }
 
 void HeadlessMouseMove(int x, int y) { InputMouseMoved(x, y); }
