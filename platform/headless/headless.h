@@ -19,7 +19,8 @@ void HeadlessAdvanceClock(int millis);
 
 // Scripted input, as the real platform's event pump would deliver it before the next frame:
 // the key events scripted after the program last asked for a key are one frame's batch, so a
-// script can press and release keys within one frame in any order.
+// script can press and release keys within one frame in any order. The releases that read as
+// held in that frame take effect with the next scripted event, or at the second Flip.
 void HeadlessKeyDown(int key);   // counts one press unless the key is already down
 void HeadlessKeyUp(int key);
 void HeadlessTapKey(int key);    // down and up: one press
