@@ -106,7 +106,9 @@ void InputCloseRequested() { ++Input.closeRequests; }
 
 void InputReset() { Input = InputState{}; }
 
-int KeyHitCount(int key) { return TakeCount(key, &KeyState::hitsWithCtrl) + TakeCount(key, &KeyState::hitsWithoutCtrl); }
+int KeyHitCount(int key) {
+    return TakeCount(key, &KeyState::hitsWithCtrl) + TakeCount(key, &KeyState::hitsWithoutCtrl);
+}
 
 int KeyHitCountWithCtrl(int key) { return TakeCount(key, &KeyState::hitsWithCtrl); }
 
