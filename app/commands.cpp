@@ -30,7 +30,8 @@ const int EXTENSION_LENGTH = static_cast<int>(PNG_EXTENSION.size());
 
 std::string SongFolderPath() { return GetCurrentDir() + SONG_FOLDER; }
 
-bool Pressed(int key) { return KeyHitCount(key) != 0; }
+// A letter pressed before Ctrl went down belongs to the editor, not to a command.
+bool PressedWithCtrl(int key) { return KeyHitCountWithCtrl(key) != 0; }
 
 bool HasPngExtension(const std::string& name) {
     return UpperCase(RightString(name, EXTENSION_LENGTH)) == PNG_EXTENSION;
@@ -155,23 +156,12 @@ const FileCommand FILE_COMMANDS[] = {
 // The key comes first; in a frame in which it fires, the icon is neither drawn nor clickable.
 bool CommandKeyPressed(const FileCommand& command) {
     if (CtrlHeld != 1) return false;
-    return Pressed(command.key) || (command.alternative != NO_KEY && Pressed(command.alternative));
+    return PressedWithCtrl(command.key) || (command.alternative != NO_KEY && PressedWithCtrl(command.alternative));
 }
 
 bool CommandStarted(const FileCommand& command) {
     if (CommandKeyPressed(command)) return true;
     return IconButton(command.iconX, command.iconY, command.iconFrame) == 1;
-}
-
-// A command letter pressed without Ctrl that nothing else took (during playback no letter is
-// asked for) would otherwise start its command at the next Ctrl press: a stray N would empty
-// the song. Presses seen without Ctrl are dropped, after the editor had its turn at them.
-void DropFileKeysWithoutCtrl() {
-    if (CtrlHeld == 1) return;
-    for (const FileCommand& command : FILE_COMMANDS) {
-        KeyHitCount(command.key);
-        if (command.alternative != NO_KEY) KeyHitCount(command.alternative);
-    }
 }
 
 // ---- The clipboard ------------------------------------------------------------------------------
@@ -201,23 +191,16 @@ const ClipboardCommand CLIPBOARD_COMMANDS[] = {
     {'V', PasteChannel},
 };
 
-void DropClipboardKeysWithoutCtrl() {
-    if (CtrlHeld == 1) return;
-    for (const ClipboardCommand& command : CLIPBOARD_COMMANDS) KeyHitCount(command.key);
-}
-
 }  // namespace
 
 void HandleFileCommands() {
-    DropFileKeysWithoutCtrl();
     for (const FileCommand& command : FILE_COMMANDS)
         if (CommandStarted(command)) command.run();
 }
 
 // Each command is tested on its own, so Cut and Paste in one frame put the channel back.
 void HandleClipboardKeys() {
-    DropClipboardKeysWithoutCtrl();
     if (CtrlHeld != 1) return;
     for (const ClipboardCommand& command : CLIPBOARD_COMMANDS)
-        if (Pressed(command.key)) command.run();
+        if (PressedWithCtrl(command.key)) command.run();
 }

@@ -55,6 +55,8 @@ void HandlePatternKeys() {
     if (PressedEither(VK_OEM_MINUS, VK_SUBTRACT) && EditPattern > 0) --EditPattern;
 }
 
+// The platform reports a modifier let go within the frame as held when keys of this frame went
+// down under it, so the flags say what was down when this frame's keys were pressed.
 void SampleModifiers() {
     CtrlHeld = Held(VK_LCONTROL, VK_RCONTROL) ? 1 : 0;
     ShiftHeld = Held(VK_LSHIFT, VK_RSHIFT) ? 1 : 0;

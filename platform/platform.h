@@ -164,7 +164,11 @@ enum VirtualKey : int {
 constexpr int KEY_CODE_COUNT = 256;
 
 int KeyHitCount(int key);      // presses since the key was last asked (auto-repeat not counted); resets the count
-int IsKeyDown(int key);        // 1 while held
+int KeyHitCountWithCtrl(int key);  // of those, the presses made while Ctrl was down; resets only them
+// 1 while held. A key released in the frame's events still reads as held in that frame when it
+// went down in them, or, for Ctrl, Shift and Alt, when another key went down while it was held:
+// a combination tapped within a frame reads as held, a modifier let go before a key does not.
+int IsKeyDown(int key);
 void ClearKeyState();          // drops pending presses and forgets held keys until they are pressed anew
 constexpr int MOUSE_LEFT = 1, MOUSE_RIGHT = 2;
 int MouseHitCount(int button); // presses of the button since the previous call for it; resets the count

@@ -1,5 +1,5 @@
-// Polled input shared by both platforms. The event pumps report presses and releases; the
-// program asks for counts once per frame.
+// Polled input shared by both platforms. The event pumps report presses and releases in one
+// batch per frame; the program asks for counts once per frame.
 #include "input_state.h"
 
 #include <array>
@@ -9,12 +9,23 @@
 namespace {
 
 constexpr int MOUSE_BUTTON_SLOTS = 3;  // index 1 left, 2 right
+constexpr int MODIFIERS[] = {VK_LSHIFT, VK_RSHIFT, VK_LCONTROL, VK_RCONTROL, VK_LMENU, VK_RMENU};
+constexpr int CTRL_KEYS[] = {VK_LCONTROL, VK_RCONTROL};
+
+struct KeyState {
+    int hitsWithCtrl = 0;      // presses made while Ctrl was down, not asked for yet
+    int hitsWithoutCtrl = 0;
+    bool down = false;         // as the events last said
+    bool releaseHeldBack = false;  // released in this batch, still reads as held
+    bool downInBatch = false;  // went down in this batch
+    bool pressedUnder = false; // a modifier: another key went down under it in this batch
+    // A key held across ClearKeyState reads as up and is not counted until released.
+    bool ignoredUntilRelease = false;
+};
 
 struct InputState {
-    std::array<int, KEY_CODE_COUNT> keyHits{};
-    std::array<bool, KEY_CODE_COUNT> keyHeld{};
-    // A key held across ClearKeyState reads as up and is not counted until released.
-    std::array<bool, KEY_CODE_COUNT> keyIgnoredUntilRelease{};
+    std::array<KeyState, KEY_CODE_COUNT> keys{};
+    bool asked = false;
     std::array<int, MOUSE_BUTTON_SLOTS> mouseHits{};
     int mouseX = 0, mouseY = 0;
     int closeRequests = 0;
@@ -25,20 +36,61 @@ InputState Input;
 bool IsKeyCode(int key) { return key >= 0 && key < KEY_CODE_COUNT; }
 bool IsMouseButton(int button) { return button == MOUSE_LEFT || button == MOUSE_RIGHT; }
 
+bool IsModifier(int key) {
+    for (const int modifier : MODIFIERS)
+        if (modifier == key) return true;
+    return false;
+}
+
+// Down now as the program sees keys: a key forgotten by ClearKeyState is up.
+bool DownNow(int key) { return Input.keys[key].down && !Input.keys[key].ignoredUntilRelease; }
+
+bool CtrlDownNow() {
+    for (const int ctrl : CTRL_KEYS)
+        if (DownNow(ctrl)) return true;
+    return false;
+}
+
+void MarkPressedUnderModifiers() {
+    for (const int modifier : MODIFIERS)
+        if (DownNow(modifier)) Input.keys[modifier].pressedUnder = true;
+}
+
+int TakeCount(int key, int KeyState::*count) {
+    Input.asked = true;
+    if (!IsKeyCode(key)) return 0;
+    const int hits = Input.keys[key].*count;
+    Input.keys[key].*count = 0;
+    return hits;
+}
+
 }  // namespace
+
+void InputStartEvents() {
+    for (KeyState& k : Input.keys) k.releaseHeldBack = k.downInBatch = k.pressedUnder = false;
+    Input.asked = false;
+}
+
+bool InputAskedSinceEvents() { return Input.asked; }
 
 void InputKeyPressed(int key) {
     if (!IsKeyCode(key)) return;
+    KeyState& k = Input.keys[key];
     // A press without a release in between is a repeat, whatever the event pump believed.
-    if (Input.keyHeld[key] || Input.keyIgnoredUntilRelease[key]) return;
-    Input.keyHeld[key] = true;
-    ++Input.keyHits[key];
+    if (k.down) return;
+    if (!IsModifier(key)) MarkPressedUnderModifiers();
+    ++(CtrlDownNow() ? k.hitsWithCtrl : k.hitsWithoutCtrl);
+    k.down = k.downInBatch = true;
+    k.releaseHeldBack = false;
 }
 
 void InputKeyReleased(int key) {
     if (!IsKeyCode(key)) return;
-    Input.keyHeld[key] = false;
-    Input.keyIgnoredUntilRelease[key] = false;
+    KeyState& k = Input.keys[key];
+    const bool heldBack = IsModifier(key) ? k.pressedUnder : k.downInBatch;
+    k.releaseHeldBack = DownNow(key) && heldBack;
+    k.down = false;
+    k.ignoredUntilRelease = false;
 }
 
 void InputMouseMoved(int x, int y) {
@@ -55,19 +107,22 @@ void InputCloseRequested() { ++Input.closeRequests; }
 void InputReset() { Input = InputState{}; }
 
 int KeyHitCount(int key) {
-    if (!IsKeyCode(key)) return 0;
-    const int hits = Input.keyHits[key];
-    Input.keyHits[key] = 0;
-    return hits;
+    return TakeCount(key, &KeyState::hitsWithCtrl) + TakeCount(key, &KeyState::hitsWithoutCtrl);
 }
 
-int IsKeyDown(int key) { return IsKeyCode(key) && Input.keyHeld[key] ? 1 : 0; }
+int KeyHitCountWithCtrl(int key) { return TakeCount(key, &KeyState::hitsWithCtrl); }
+
+int IsKeyDown(int key) {
+    Input.asked = true;
+    return IsKeyCode(key) && (DownNow(key) || Input.keys[key].releaseHeldBack) ? 1 : 0;
+}
 
 void ClearKeyState() {
-    for (int key = 0; key < KEY_CODE_COUNT; ++key) {
-        if (Input.keyHeld[key]) Input.keyIgnoredUntilRelease[key] = true;
-        Input.keyHeld[key] = false;
-        Input.keyHits[key] = 0;
+    Input.asked = true;
+    for (KeyState& k : Input.keys) {
+        if (k.down) k.ignoredUntilRelease = true;
+        k.releaseHeldBack = false;
+        k.hitsWithCtrl = k.hitsWithoutCtrl = 0;
     }
 }
 

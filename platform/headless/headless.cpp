@@ -34,12 +34,28 @@ struct HeadlessState {
     std::deque<std::string> fileAnswers;
     std::vector<HeadlessFileRequest> fileRequests;
     std::vector<std::string> notifications;
+    int flipsSinceEvents = 0;
 };
 
 HeadlessState Headless;
 std::vector<uint32_t> Framebuffer(static_cast<size_t>(CANVAS_WIDTH) * CANVAS_HEIGHT, 0);
 
 void Advance(int millis) { Headless.clock += static_cast<uint32_t>(millis); }
+
+// The events scripted between two looks of the program at the keys are one frame's batch, as
+// the real event pump delivers them. The real pump lands a batch's held-back releases at the
+// next frame's pump; here a whole frame (RunFrame, quit keys included) sees the batch, and its
+// releases land by the next scripted event or, with none, at the Flip of the frame after it.
+constexpr int FLIPS_THAT_SEE_A_BATCH = 2;
+
+void StartEvents() {
+    InputStartEvents();
+    Headless.flipsSinceEvents = 0;
+}
+
+void StartEventsAfterAFrame() {
+    if (InputAskedSinceEvents()) StartEvents();
+}
 
 }  // namespace
 
@@ -71,6 +87,7 @@ int OpenGraphicsWindow(int, int, int, int hertz, int flags) {
 
 void Flip(int sync) {
     ++Headless.framesFlipped;
+    if (++Headless.flipsSinceEvents >= FLIPS_THAT_SEE_A_BATCH) StartEvents();
     if (sync != NO_SYNC) Advance(PacerWaitBeforeShow(WindowPacer(), ClockMillis()));
     if (!CanvasFrameChanged()) return;
     CanvasRasterize(Framebuffer.data(), CANVAS_WIDTH);
@@ -101,12 +118,19 @@ std::string HeadlessRendererName() { return Headless.window.open ? Headless.wind
 
 // ---- Input ----------------------------------------------------------------------------------------
 
-void HeadlessKeyDown(int key) { InputKeyPressed(key); }
-void HeadlessKeyUp(int key) { InputKeyReleased(key); }
+void HeadlessKeyDown(int key) {
+    StartEventsAfterAFrame();
+    InputKeyPressed(key);
+}
+
+void HeadlessKeyUp(int key) {
+    StartEventsAfterAFrame();
+    InputKeyReleased(key);
+}
 
 void HeadlessTapKey(int key) {
-    InputKeyPressed(key);
-    InputKeyReleased(key);
+    HeadlessKeyDown(key);
+    HeadlessKeyUp(key);
 }
 
 void HeadlessMouseMove(int x, int y) { InputMouseMoved(x, y); }

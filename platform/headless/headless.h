@@ -17,7 +17,10 @@ void HeadlessReset();
 void HeadlessSetClock(int millis);
 void HeadlessAdvanceClock(int millis);
 
-// Scripted input, as the real platform's event pump would deliver it before the next frame.
+// Scripted input, as the real platform's event pump would deliver it before the next frame:
+// the key events scripted after the program last asked for a key are one frame's batch, so a
+// script can press and release keys within one frame in any order. The releases that read as
+// held in that frame take effect with the next scripted event, or at the second Flip.
 void HeadlessKeyDown(int key);   // counts one press unless the key is already down
 void HeadlessKeyUp(int key);
 void HeadlessTapKey(int key);    // down and up: one press

@@ -1,8 +1,7 @@
-// The event pump: once per frame, SDL's queue is read into the polled input. Presses are
-// counted from events only, so a press shorter than a frame still counts once.
+// The event pump: once per frame, SDL's queue is read into the polled input as one batch of
+// events. Presses are counted from events only, so a press shorter than a frame still counts
+// once; which releases still read as held in the frame is the polled input's rule.
 #include <SDL.h>
-
-#include <bitset>
 
 #include "key_table.h"
 #include "platform/common/input_state.h"
@@ -10,28 +9,6 @@
 #include "sdl_platform.h"
 
 namespace {
-
-// A release takes effect at the next pump, so the frame that sees a release still reads the key
-// as held. Keys of a combination tapped faster than a frame (Alt+F4, Ctrl+S) then read as held
-// together in the frame that counts the last press.
-std::bitset<KEY_CODE_COUNT> ReleaseHeldBack;
-
-void ReleaseHeldBackKeys() {
-    for (int key = 0; key < KEY_CODE_COUNT; ++key)
-        if (ReleaseHeldBack[key]) InputKeyReleased(key);
-    ReleaseHeldBack.reset();
-}
-
-void KeyWentDown(int key) {
-    // Down, up and down again within one pump: the release must land for the second press to count.
-    if (ReleaseHeldBack[key]) {
-        ReleaseHeldBack[key] = false;
-        InputKeyReleased(key);
-    }
-    InputKeyPressed(key);
-}
-
-void KeyWentUp(int key) { ReleaseHeldBack[key] = true; }
 
 int KeyOf(const SDL_KeyboardEvent& event) { return VirtualKeyOfScancode(event.keysym.scancode); }
 
@@ -61,10 +38,10 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
 void HandleEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_KEYDOWN:
-            if (!event.key.repeat && KeyOf(event.key) != NO_VIRTUAL_KEY) KeyWentDown(KeyOf(event.key));
+            if (!event.key.repeat && KeyOf(event.key) != NO_VIRTUAL_KEY) InputKeyPressed(KeyOf(event.key));
             break;
         case SDL_KEYUP:
-            if (KeyOf(event.key) != NO_VIRTUAL_KEY) KeyWentUp(KeyOf(event.key));
+            if (KeyOf(event.key) != NO_VIRTUAL_KEY) InputKeyReleased(KeyOf(event.key));
             break;
         case SDL_MOUSEMOTION:
             InputMouseMoved(event.motion.x, event.motion.y);
@@ -109,17 +86,19 @@ void HandleEventAfterDialog(const SDL_Event& event) {
 }  // namespace
 
 void PumpWindowEvents() {
-    ReleaseHeldBackKeys();
+    InputStartEvents();
     SDL_Event event;
     while (SDL_PollEvent(&event)) HandleEvent(event);
 }
 
+// The releases made while a dialog was open take effect at once.
 void DropQueuedInput() {
-    ReleaseHeldBackKeys();
+    InputStartEvents();
     SDL_PumpEvents();
     constexpr int BATCH = 64;
     SDL_Event events[BATCH];
     int count;
     while ((count = SDL_PeepEvents(events, BATCH, SDL_GETEVENT, SDL_KEYDOWN, SDL_MOUSEWHEEL)) > 0)
         for (int i = 0; i < count; ++i) HandleEventAfterDialog(events[i]);
+    InputStartEvents();
 }
