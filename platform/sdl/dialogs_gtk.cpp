@@ -129,7 +129,9 @@ char* OstinadeRequestFile(const char* title, const char* filter, int save, const
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
     gtk_file_chooser_set_local_only(chooser, TRUE);
-    gtk_file_chooser_set_do_overwrite_confirmation(chooser, save ? TRUE : FALSE);
+    // GTK would ask about the name as typed; the program writes its own name for it (the
+    // extension made ".png") and asks about that file itself.
+    gtk_file_chooser_set_do_overwrite_confirmation(chooser, FALSE);
     AddFilters(chooser, filter);
     if (startPath && *startPath) gtk_file_chooser_set_current_folder(chooser, startPath);
 
@@ -148,6 +150,18 @@ void OstinadeNotify(const char* text, const char* caption, unsigned long parentW
     gtk_window_set_title(GTK_WINDOW(dialog), Utf8(caption).c_str());
     RunModal(dialog, parentWindow, 0, 0);
     CloseModal(dialog);
+}
+
+// No is the default, so an Enter pressed once too often replaces nothing.
+int OstinadeConfirm(const char* text, const char* caption, unsigned long parentWindow) {
+    if (!GtkRunning) return 0;
+    GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION, GTK_BUTTONS_YES_NO,
+                                               "%s", Utf8(text).c_str());
+    gtk_window_set_title(GTK_WINDOW(dialog), Utf8(caption).c_str());
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_NO);
+    const int answer = RunModal(dialog, parentWindow, 0, 0) == GTK_RESPONSE_YES ? 1 : 0;
+    CloseModal(dialog);
+    return answer;
 }
 
 void OstinadeDialogsFree(char* text) { std::free(text); }
