@@ -45,24 +45,6 @@ wait_box() {
     e2e_wait_focus "$E2E_BOX"
 }
 
-# Types TEXT into the file dialog of that title and gives Enter until the dialog goes; whatever
-# follows (a question, a message, the program window) is left to the caller.
-submit_file_dialog() {
-    local title=$1 text=$2
-    e2e_wait_window "$title"
-    local dialog=$E2E_FOUND
-    e2e_wait_focus "$dialog"
-    e2e_type "$text"
-    sleep "$E2E_NAME_SETTLE_SECONDS"
-    e2e_key Return
-    local tries=1
-    while ! e2e_gone_within "$dialog" "$E2E_ENTER_RETRY_SECONDS" && [ $tries -lt 3 ]; do
-        e2e_key Return
-        tries=$((tries + 1))
-    done
-    e2e_wait_gone "$dialog"
-}
-
 # Answers the replace question: Escape for No, Alt+Y for Yes (Enter would take the default, No).
 answer_question() {
     wait_box
@@ -125,7 +107,7 @@ roads_check '[ "$(values_of "$tunes/mine.png")" = "count 0" ]' "tunes/mine.png d
 
 for typed in Temp Temp.PNG Temp.png; do
     e2e_key ctrl+a
-    submit_file_dialog "$SAVE_TITLE" "$typed"
+    e2e_submit_file_dialog "$SAVE_TITLE" "$typed"
     answer_question no
     roads_check 'cmp -s "$tunes/Temp.png" "$E2E_TMP/demo.png"' "No to the question still replaced tunes/Temp.png (typed $typed)"
     roads_check '[ ! -e "$tunes/Temp.PNG" ] && [ ! -e "$tunes/Temp" ]' "typing $typed wrote another file"
@@ -134,7 +116,7 @@ done
 roads_check '[ "$(grep -c "Saving tunes/Temp" "$E2E_PROGRAM/debug.txt")" -eq 0 ]' "a save was made after No"
 
 e2e_key ctrl+a
-submit_file_dialog "$SAVE_TITLE" Temp.PNG
+e2e_submit_file_dialog "$SAVE_TITLE" Temp.PNG
 answer_question yes
 roads_wait_log "   Saved tunes/Temp.png" 10
 roads_check '[ "$(values_of "$tunes/Temp.png")" = "count 0" ]' "Yes did not write the empty song to tunes/Temp.png"
@@ -143,11 +125,11 @@ roads_check '[ ! -e "$tunes/Temp.PNG" ]' "Temp.PNG was written beside Temp.png"
 # ---- A backslash is part of the file's name ----
 cp "$E2E_TMP/demo.png" "$tunes/x\\y.png"
 e2e_key ctrl+l
-submit_file_dialog "$OPEN_TITLE" 'x\y.png'
+e2e_submit_file_dialog "$OPEN_TITLE" 'x\y.png'
 e2e_wait_focus "$E2E_WINDOW"
 roads_wait_log "   Loaded tunes/x\\y.png" 10
 e2e_key ctrl+a
-submit_file_dialog "$SAVE_TITLE" 'a\b'
+e2e_submit_file_dialog "$SAVE_TITLE" 'a\b'
 e2e_wait_focus "$E2E_WINDOW"
 roads_wait_log "   Saved tunes/a\\b.png" 10
 roads_check '[ -f "$tunes/a\\b.png" ] && [ ! -e "$tunes/a" ]' "Save As a\\b did not write tunes/a\\b.png itself"
@@ -190,17 +172,17 @@ cp "$store/outside.png" "$E2E_TMP/outside.before"
 roads_start
 roads_wait_status "Note " 10 editing
 e2e_key ctrl+l
-submit_file_dialog "$OPEN_TITLE" "$program/far.png"
+e2e_submit_file_dialog "$OPEN_TITLE" "$program/far.png"
 e2e_wait_focus "$E2E_WINDOW"
 roads_wait_log "   Loaded $program/far.png" 10
 e2e_key ctrl+a
-submit_file_dialog "$SAVE_TITLE" proof
+e2e_submit_file_dialog "$SAVE_TITLE" proof
 e2e_wait_focus "$E2E_WINDOW"
 roads_wait_log "   Saved tunes/proof.png" 10
 roads_check 'same_values "$store/songs/proof.png" "$program/far.png"' "the song loaded is not the chosen far.png"
 
 e2e_key ctrl+a
-submit_file_dialog "$SAVE_TITLE" "$program/outside.png"
+e2e_submit_file_dialog "$SAVE_TITLE" "$program/outside.png"
 e2e_wait_focus "$E2E_WINDOW"
 roads_wait_log "   Saved $program/outside.png" 10
 roads_check 'cmp -s "$store/outside.png" "$E2E_TMP/outside.before"' "Save As in the program folder changed the link target's neighbour"
@@ -217,7 +199,7 @@ rm -rf "$program/tunes"
 roads_start
 roads_wait_status "Note " 10 editing
 e2e_key ctrl+a
-submit_file_dialog "$SAVE_TITLE" "$program/nofolder.png"
+e2e_submit_file_dialog "$SAVE_TITLE" "$program/nofolder.png"
 e2e_wait_focus "$E2E_WINDOW"
 roads_wait_log "   Saved $program/nofolder.png" 10
 roads_check '[ "$(values_of "$program/nofolder.png")" = "count 0" ]' "nofolder.png does not hold the song"
