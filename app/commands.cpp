@@ -4,15 +4,14 @@
 
 #include <algorithm>
 #include <string>
-#include <vector>
 
 #include "controls.h"
-#include "instruments.h"
 #include "pattern_grid.h"
 #include "platform/platform.h"
 #include "settings.h"
 #include "song_image.h"
 #include "state.h"
+#include "transport.h"
 
 namespace {
 
@@ -20,15 +19,14 @@ constexpr int NO_KEY = 0;
 constexpr int NOTIFY_INFORMATION = 0;
 constexpr int SAVE_DIALOG = 1, OPEN_DIALOG = 0;
 
-const std::string UNNAMED = "New";  // the name of a song that Save must ask a name for
-const std::string SONG_FOLDER = "/tunes/";
 const std::string SAVE_TITLE = "Save Duvov-Ove";
 const std::string OPEN_TITLE = "Open Duvov-Ove";
 const std::string SONG_FILTER = "Duvov-Ove png files:png;All Files:*";
 const std::string PNG_EXTENSION = ".PNG";  // compared upper-cased
 const int EXTENSION_LENGTH = static_cast<int>(PNG_EXTENSION.size());
+const std::string REPLACE_QUESTION = " already exists. Replace it?";
 
-std::string SongFolderPath() { return GetCurrentDir() + SONG_FOLDER; }
+std::string SongFolderPath() { return GetCurrentDir() + "/" + SONG_FOLDER + "/"; }
 
 // A letter pressed before Ctrl went down belongs to the editor, not to a command.
 bool PressedWithCtrl(int key) { return KeyHitCountWithCtrl(key) != 0; }
@@ -41,47 +39,13 @@ std::string WithoutExtension(const std::string& name) {
     return LeftString(name, static_cast<int>(name.size()) - EXTENSION_LENGTH);
 }
 
-std::vector<std::string> PathParts(const std::string& path) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (start <= path.size()) {
-        const size_t end = std::min(path.find('/', start), path.size());
-        if (end > start) parts.push_back(path.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
-}
-
-// The path of an absolute file seen from the song folder: "../" for each folder to climb.
-std::string RelativeToFolder(const std::string& path, const std::string& folder) {
-    const std::vector<std::string> target = PathParts(path);
-    const std::vector<std::string> base = PathParts(folder);
-    size_t common = 0;
-    while (common < target.size() && common < base.size() && target[common] == base[common]) ++common;
-    std::string relative;
-    for (size_t up = common; up < base.size(); ++up) relative += "../";
-    for (size_t part = common; part < target.size(); ++part)
-        relative += target[part] + (part + 1 < target.size() ? "/" : "");
-    return relative;
-}
-
-// A song name is its path below the song folder, so "tunes/" + name leads back to the file;
-// a file elsewhere gets the relative path that climbs to it.
-std::string NameOfChosenFile(const std::string& chosen, const std::string& songFolder) {
-    const std::string path = ReplaceAll(chosen, "\\", "/");
-    if (path.rfind(songFolder, 0) == 0) return path.substr(songFolder.size());
-    if (!path.empty() && path[0] == '/') return RelativeToFolder(path, songFolder);
-    return path;
-}
-
 // Dialogs run with the program stopped; afterwards no key of this frame starts anything more.
 std::string AskForFile(const std::string& logPrefix, const std::string& title, int save) {
-    StopAllChannels();
-    PlayerState = STATE_EDITING;  // the mutes stay as they are
+    StopForDialog();
     const std::string folder = SongFolderPath();
     LogMessage(logPrefix + folder);
     const std::string chosen = TSystemDriver::RequestFile(title, SONG_FILTER, save, folder);
-    return NameOfChosenFile(chosen, folder);
+    return chosen.empty() ? chosen : SongNameOfFile(chosen);
 }
 
 void ForgetKeysAfterDialog() {
@@ -90,18 +54,27 @@ void ForgetKeysAfterDialog() {
 }
 
 // An explicit save that could not be written must not pass for a saved song; the message says
-// why where the writer knows, in the order of WriteFailure.
+// why where the writer knows, in the order of WriteFailure. The box holds the frame loop, so
+// playback stops first.
 void SaveUnderTuneName() {
     static const char* const FAILURE_TEXTS[] = {"", ": the folder cannot be written"};
-    if (SaveSong(TuneName) == 0)
-        TSystemDriver::Notify("Could not save " + SongPath(TuneName) + FAILURE_TEXTS[static_cast<int>(LastWriteFailure())],
-                              NOTIFY_INFORMATION);
+    if (SaveSong(TuneName) != 0) return;
+    StopForDialog();
+    TSystemDriver::Notify("Could not save " + SongPath(TuneName) + FAILURE_TEXTS[static_cast<int>(LastWriteFailure())],
+                          NOTIFY_INFORMATION);
+}
+
+// The save dialog saw the name as typed; the song goes to its song path, which can be another
+// file ("Temp" and "Temp.PNG" both write Temp.png), so that file is the one asked about.
+bool MayWriteSongFile(const std::string& name) {
+    const std::string path = SongPath(name);
+    return PathExists(path) == 0 || TSystemDriver::Confirm(path + REPLACE_QUESTION) == 1;
 }
 
 // ---- The file commands --------------------------------------------------------------------------
 
 void NewSong() {
-    TuneName = UNNAMED;
+    TuneName = UNNAMED_SONG;
     SongData.fill(0);
 }
 
@@ -109,14 +82,16 @@ void SaveSongAs() {
     std::string name = AskForFile("Save As : ", SAVE_TITLE, SAVE_DIALOG);
     if (!name.empty()) {
         if (HasPngExtension(name)) name = WithoutExtension(name);
-        TuneName = name;
-        SaveUnderTuneName();
+        if (MayWriteSongFile(name)) {
+            TuneName = name;
+            SaveUnderTuneName();
+        }
     }
     ForgetKeysAfterDialog();
 }
 
 void SaveCurrentSong() {
-    if (TuneName == UNNAMED) {
+    if (TuneName == UNNAMED_SONG) {
         SaveSongAs();
         return;
     }
@@ -125,7 +100,7 @@ void SaveCurrentSong() {
 
 // The song path adds ".png" in lower case, so on a case-sensitive file system only that
 // extension may be cut; "Song.PNG" keeps its extension and so still names the chosen file.
-std::string SongNameOfFile(const std::string& name) {
+std::string LoadedSongName(const std::string& name) {
     return RightString(name, EXTENSION_LENGTH) == LowerCase(PNG_EXTENSION) ? WithoutExtension(name) : name;
 }
 
@@ -134,7 +109,7 @@ std::string SongNameOfFile(const std::string& name) {
 void LoadChosenSong() {
     const std::string name = AskForFile("Load : ", OPEN_TITLE, OPEN_DIALOG);
     if (HasPngExtension(name)) {
-        const std::string song = SongNameOfFile(name);
+        const std::string song = LoadedSongName(name);
         LoadSong(song);
         if (SongLoadSucceeded()) TuneName = song;
     }

@@ -9,6 +9,7 @@
 #include "instruments.h"
 #include "platform/platform.h"
 #include "state.h"
+#include "transport.h"
 
 namespace {
 
@@ -100,8 +101,7 @@ int DrawLabel(const Label& label, const std::string& text) {
 void FileLabel() {
     if (!DrawLabel(FILE_LABEL, "File : " + LeftCharacters(TuneName, FILE_NAME_CELLS)) || LeftClick == 0) return;
     LeftClick = 0;
-    StopAllChannels();
-    PlayerState = STATE_EDITING;  // the mutes stay as the song left them
+    StopForDialog();
     TSystemDriver::Notify(FILE_LABEL_MESSAGE, NOTIFY_INFORMATION);
 }
 

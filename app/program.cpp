@@ -48,6 +48,14 @@ void CreateProgramArrays() {
     ChordList.fill(std::string());
 }
 
+// A start song that is there but cannot be read would be replaced by the first Save without a
+// question, so the editor starts unnamed and Save asks for a name. A start song not there yet
+// keeps its name: saving creates it.
+void LoadStartSong() {
+    LoadSong(TuneName);
+    if (!SongLoadSucceeded() && PathExists(SongPath(TuneName))) TuneName = UNNAMED_SONG;
+}
+
 }  // namespace
 
 void ResetProgramState() {
@@ -85,7 +93,7 @@ void StartUp() {
     IconImage = TImage::LoadAnim(ICON_STRIP_PATH, ICON_SIZE, ICON_SIZE, 0, ICON_FRAMES, DEFAULT_IMAGE_FLAGS);
     NextRowTime = ClockMillis();
     CreateProgramArrays();
-    LoadSong(TuneName);
+    LoadStartSong();
     LoadInstruments(DRUM_KITS, LEADS, ACCOMPANIMENTS, BASSES);
     Clipboard.fill(0);
     ReadSettingsPass2();

@@ -21,7 +21,6 @@ constexpr int ROW_ALIGN = 4;                              // bytes
 // Pictures with a side up to this are decoded, so a wrong-size picture is simply not a song; a
 // header claiming more is refused before any pixel memory is taken and counts as unreadable.
 constexpr int MAX_PICTURE_SIDE = 4096;
-const std::string SONG_FOLDER = "tunes/";
 const std::string SONG_EXTENSION = ".png";
 
 bool LastLoadSucceeded = false;
@@ -53,12 +52,42 @@ std::shared_ptr<TPixmap> ReadArtwork() {
     return artwork;
 }
 
+bool IsAbsolute(const std::string& path) { return !path.empty() && path[0] == '/'; }
+
+// The folders below base that lead to folder ("" for base itself), or false when folder is not
+// inside base. Both are resolved absolute paths.
+bool FoldersBelow(const std::string& folder, const std::string& base, std::string& below) {
+    if (folder == base) {
+        below.clear();
+        return true;
+    }
+    const std::string prefix = base == "/" ? base : base + "/";
+    if (folder.rfind(prefix, 0) != 0) return false;
+    below = folder.substr(prefix.size()) + "/";
+    return true;
+}
+
 }  // namespace
 
+// "\" is an ordinary character of a file name on this system, so the name is used as it stands.
 std::string SongPath(const std::string& name) {
-    std::string path = SONG_FOLDER + name;
+    std::string path = IsAbsolute(name) ? name : SONG_FOLDER + "/" + name;
     if (UpperCase(RightString(path, 4)) != UpperCase(SONG_EXTENSION)) path += SONG_EXTENSION;
     return path;
+}
+
+// The kernel follows a link before it resolves "..", so a name that climbs out of the song folder
+// lexically can reach another file than the one chosen. A name is therefore only ever a path down
+// from the song folder through real folders, and any other file keeps its absolute path.
+std::string SongNameOfFile(const std::string& path) {
+    const std::string::size_type slash = path.rfind('/');
+    if (!IsAbsolute(path)) return path;
+    const std::string file = path.substr(slash + 1);
+    const std::string folder = RealFolderPath(slash == 0 ? "/" : path.substr(0, slash));
+    const std::string songFolder = RealFolderPath(SONG_FOLDER);
+    std::string below;
+    if (folder.empty() || songFolder.empty() || !FoldersBelow(folder, songFolder, below)) return path;
+    return below + file;
 }
 
 void ComputeMaxPattern() {

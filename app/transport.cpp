@@ -86,6 +86,12 @@ void StartSongPlay() {
     StartSong(seed, tempo);
 }
 
+// A box that holds the frame loop would leave the voices sounding and the rows falling behind.
+void StopForDialog() {
+    StopAllChannels();
+    PlayerState = STATE_EDITING;
+}
+
 void StopPlayback() {
     if (PlayerState == STATE_SONG)
         for (int channel = 0; channel < ChannelCount; ++channel) ChannelMuted[channel] = 0;

@@ -6,3 +6,4 @@ void HandleTransport();    // the play and stop keys, then the play-pattern and 
 void StartPatternPlay();
 void StartSongPlay();
 void StopPlayback();
+void StopForDialog();      // stops every voice and returns to editing, the mutes kept as they are

@@ -198,15 +198,23 @@ struct TIO {
 };
 
 std::string GetCurrentDir();  // the working folder, "/" separators, no trailing "/"
+// The folder's absolute path as the file system resolves it (every link, "." and ".." followed);
+// "" when the path does not lead to a folder.
+std::string RealFolderPath(const std::string& path);
+int PathExists(const std::string& path);  // 1 when anything is there, a dangling link included
 
 struct TSystemDriver {
-    // Modal file dialog; save 1 = save dialog (confirms replacing), 0 = open (existing files
-    // only). filter: "Description:ext;All Files:*". The chosen path, or "" when cancelled or
-    // when there is no display.
+    // Modal file dialog; save 1 = save dialog, 0 = open (existing files only). The save dialog
+    // does not ask about replacing: the caller knows which file it will really write and asks
+    // with Confirm. filter: "Description:ext;All Files:*". The chosen file's absolute path, or ""
+    // when cancelled or when there is no display.
     static std::string RequestFile(const std::string& title, const std::string& filter, int save,
                                    const std::string& startPath);
     // Modal message box with an OK button, captioned with ApplicationTitle; kind 0 = information.
     static void Notify(const std::string& text, int kind);
+    // Modal question with Yes and No, No the default, captioned with ApplicationTitle. 1 for
+    // Yes; 0 for No, for a closed box and when there is no display.
+    static int Confirm(const std::string& text);
 };
 
 // Makes the folder that holds the running executable the working folder.

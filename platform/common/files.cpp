@@ -1,9 +1,12 @@
 // Text files read and written one byte per character. Reading goes through a buffer of our own so
 // that a line costs one pass over its bytes, however long it is.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -184,4 +187,19 @@ std::string GetCurrentDir() {
     std::string folder(path.data());
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     return folder;
+}
+
+std::string RealFolderPath(const std::string& path) {
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved) return "";
+    std::string folder(resolved);
+    std::free(resolved);
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return "";
+    return folder;
+}
+
+int PathExists(const std::string& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0 ? 1 : 0;
 }

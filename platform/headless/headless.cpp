@@ -35,6 +35,8 @@ struct HeadlessState {
     std::vector<HeadlessFileRequest> fileRequests;
     std::vector<std::string> notifications;
     int flipsSinceEvents = 0;
+    std::deque<int> confirmAnswers;
+    std::vector<std::string> questions;
 };
 
 HeadlessState Headless;
@@ -150,9 +152,19 @@ std::string TSystemDriver::RequestFile(const std::string& title, const std::stri
 
 void TSystemDriver::Notify(const std::string& text, int) { Headless.notifications.push_back(text); }
 
+int TSystemDriver::Confirm(const std::string& text) {
+    Headless.questions.push_back(text);
+    if (Headless.confirmAnswers.empty()) return 0;
+    const int answer = Headless.confirmAnswers.front();
+    Headless.confirmAnswers.pop_front();
+    return answer;
+}
+
 void HeadlessQueueFileAnswer(const std::string& path) { Headless.fileAnswers.push_back(path); }
 const std::vector<HeadlessFileRequest>& HeadlessFileRequests() { return Headless.fileRequests; }
 const std::vector<std::string>& HeadlessNotifications() { return Headless.notifications; }
+void HeadlessQueueConfirmAnswer(int answer) { Headless.confirmAnswers.push_back(answer); }
+const std::vector<std::string>& HeadlessQuestions() { return Headless.questions; }
 
 // ---- The process ----------------------------------------------------------------------------------
 

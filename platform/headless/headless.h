@@ -45,7 +45,8 @@ std::vector<float> HeadlessRenderAudio(int frames);
 int HeadlessActiveVoices();                      // voices that are playing a sound now
 
 // Dialogs: each RequestFile takes the next queued answer ("" when none is queued) and is
-// recorded; each Notify is recorded.
+// recorded; each Notify is recorded; each Confirm is recorded and takes the next queued answer
+// (0, No, when none is queued).
 struct HeadlessFileRequest {
     std::string title, filter, startPath;
     int save = 0;
@@ -53,3 +54,5 @@ struct HeadlessFileRequest {
 void HeadlessQueueFileAnswer(const std::string& path);
 const std::vector<HeadlessFileRequest>& HeadlessFileRequests();
 const std::vector<std::string>& HeadlessNotifications();
+void HeadlessQueueConfirmAnswer(int answer);
+const std::vector<std::string>& HeadlessQuestions();

@@ -47,6 +47,7 @@ struct DialogsModule {
     decltype(&OstinadeDialogsStart) start = nullptr;
     decltype(&OstinadeRequestFile) requestFile = nullptr;
     decltype(&OstinadeNotify) notify = nullptr;
+    decltype(&OstinadeConfirm) confirm = nullptr;
     decltype(&OstinadeDialogsFree) free = nullptr;
 };
 
@@ -119,6 +120,7 @@ DialogsModule LoadModule() {
                           Find(library, "OstinadeDialogsStart", module.start) &&
                           Find(library, "OstinadeRequestFile", module.requestFile) &&
                           Find(library, "OstinadeNotify", module.notify) &&
+                          Find(library, "OstinadeConfirm", module.confirm) &&
                           Find(library, "OstinadeDialogsFree", module.free);
     if (!complete) return {};
     if (module.version() != OSTINADE_DIALOGS_VERSION) {
@@ -155,6 +157,11 @@ void HandBackToProgramWindow() {
     MarkWindowExposed();
 }
 
+void WriteToStandardError(const std::string& text) {
+    const std::string caption = ApplicationTitle.empty() ? "ostinade" : ApplicationTitle;
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+}
+
 }  // namespace
 
 std::string TSystemDriver::RequestFile(const std::string& title, const std::string& filter, int save,
@@ -172,10 +179,22 @@ void TSystemDriver::Notify(const std::string& text, int /*kind*/) {
     const std::string message = Utf8ShortenedInMiddle(text, MESSAGE_CHARACTERS, ELLIPSIS);
     const DialogsModule* dialogs = Dialogs();
     if (!dialogs) {
-        const std::string caption = ApplicationTitle.empty() ? "ostinade" : ApplicationTitle;
-        std::fprintf(stderr, "%s: %s\n", caption.c_str(), message.c_str());
+        WriteToStandardError(message);
         return;
     }
     dialogs->notify(message.c_str(), ApplicationTitle.c_str(), ProgramWindowX11Id());
     HandBackToProgramWindow();
+}
+
+// Without dialogs nobody can say yes, so the answer is no.
+int TSystemDriver::Confirm(const std::string& text) {
+    const DialogsModule* dialogs = Dialogs();
+    if (!dialogs) {
+        WriteToStandardError(text + " (no)");
+        return 0;
+    }
+    const std::string question = Utf8ShortenedInMiddle(text, MESSAGE_CHARACTERS, ELLIPSIS);
+    const int answer = dialogs->confirm(question.c_str(), ApplicationTitle.c_str(), ProgramWindowX11Id());
+    HandBackToProgramWindow();
+    return answer;
 }

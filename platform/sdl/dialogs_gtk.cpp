@@ -129,7 +129,9 @@ char* OstinadeRequestFile(const char* title, const char* filter, int save, const
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
     gtk_file_chooser_set_local_only(chooser, TRUE);
-    gtk_file_chooser_set_do_overwrite_confirmation(chooser, save ? TRUE : FALSE);
+    // GTK would ask about the name as typed; the program writes its own name for it (the
+    // extension made ".png") and asks about that file itself.
+    gtk_file_chooser_set_do_overwrite_confirmation(chooser, FALSE);
     AddFilters(chooser, filter);
     if (startPath && *startPath) gtk_file_chooser_set_current_folder(chooser, startPath);
 
@@ -140,13 +142,10 @@ char* OstinadeRequestFile(const char* title, const char* filter, int save, const
     return path;
 }
 
-// Every message shows as information: the program only ever tells, it never warns or asks.
-// The text wraps anywhere when it must, so a long path without spaces still fits the box's
-// width and the box fits the screen.
-void OstinadeNotify(const char* text, const char* caption, unsigned long parentWindow) {
-    if (!GtkRunning) return;
-    GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_INFO, GTK_BUTTONS_OK, "%s",
-                                               Utf8(text).c_str());
+// A message box whose text wraps anywhere when it must, so a long path without spaces still fits
+// the box's width and the box fits the screen.
+static GtkWidget* NewMessageBox(GtkMessageType type, GtkButtonsType buttons, const char* text, const char* caption) {
+    GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, type, buttons, "%s", Utf8(text).c_str());
     gtk_window_set_title(GTK_WINDOW(dialog), Utf8(caption).c_str());
     GtkWidget* messageArea = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog));
     gtk_container_foreach(
@@ -155,8 +154,25 @@ void OstinadeNotify(const char* text, const char* caption, unsigned long parentW
             if (GTK_IS_LABEL(child)) gtk_label_set_line_wrap_mode(GTK_LABEL(child), PANGO_WRAP_WORD_CHAR);
         },
         nullptr);
+    return dialog;
+}
+
+// Every message shows as information: what the program tells is never a warning.
+void OstinadeNotify(const char* text, const char* caption, unsigned long parentWindow) {
+    if (!GtkRunning) return;
+    GtkWidget* dialog = NewMessageBox(GTK_MESSAGE_INFO, GTK_BUTTONS_OK, text, caption);
     RunModal(dialog, parentWindow, 0, 0);
     CloseModal(dialog);
+}
+
+// No is the default, so an Enter pressed once too often replaces nothing.
+int OstinadeConfirm(const char* text, const char* caption, unsigned long parentWindow) {
+    if (!GtkRunning) return 0;
+    GtkWidget* dialog = NewMessageBox(GTK_MESSAGE_QUESTION, GTK_BUTTONS_YES_NO, text, caption);
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_NO);
+    const int answer = RunModal(dialog, parentWindow, 0, 0) == GTK_RESPONSE_YES ? 1 : 0;
+    CloseModal(dialog);
+    return answer;
 }
 
 void OstinadeDialogsFree(char* text) { std::free(text); }

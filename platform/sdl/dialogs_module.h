@@ -10,7 +10,7 @@ extern "C" {
 #endif
 
 // Changes with any declaration below; the program uses only a module of its own version.
-#define OSTINADE_DIALOGS_VERSION 1
+#define OSTINADE_DIALOGS_VERSION 2
 
 #if defined(OSTINADE_DIALOGS_MODULE)
 #define OSTINADE_DIALOGS_EXPORT __attribute__((visibility("default")))
@@ -27,14 +27,17 @@ OSTINADE_DIALOGS_EXPORT int OstinadeDialogsStart(int x11Only);
 
 // The dialogs below show nothing until OstinadeDialogsStart has returned 1.
 
-// Modal file dialog (save 1 confirms replacing, 0 opens existing files only) kept above the
-// X11 window parentWindow (0: none). The chosen path, to be given back to OstinadeDialogsFree,
+// Modal file dialog (save 1 saves, asking nothing about replacing; 0 opens existing files only)
+// kept above the X11 window parentWindow (0: none). The chosen path, to be given back to OstinadeDialogsFree,
 // or null when cancelled. Texts that are not UTF-8 are read as Latin-1.
 OSTINADE_DIALOGS_EXPORT char* OstinadeRequestFile(const char* title, const char* filter, int save,
                                                   const char* startPath, unsigned long parentWindow);
 
 // Modal message box with an OK button, captioned caption.
 OSTINADE_DIALOGS_EXPORT void OstinadeNotify(const char* text, const char* caption, unsigned long parentWindow);
+
+// Modal question with Yes and No, No the default, captioned caption. 1 for Yes, 0 otherwise.
+OSTINADE_DIALOGS_EXPORT int OstinadeConfirm(const char* text, const char* caption, unsigned long parentWindow);
 
 // Frees a path returned by OstinadeRequestFile; null is ignored.
 OSTINADE_DIALOGS_EXPORT void OstinadeDialogsFree(char* text);

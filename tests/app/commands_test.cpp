@@ -141,20 +141,23 @@ TEST_F(Commands, SaveAsTurnsTheChosenPathIntoASongName) {
         {"<songs>song.png", "song", "tunes/song.png"},
         {"<songs>notes.txt", "notes.txt", "tunes/notes.txt.png"},
         {"<songs>old/a.png", "old/a", "tunes/old/a.png"},
-        {"<songs>sub\\b.png", "sub/b", "tunes/sub/b.png"},
-        {"<work>/elsewhere/c.png", "../elsewhere/c", "elsewhere/c.png"},
-        {"<work>/tunes2.png", "../tunes2", "tunes2.png"},
+        {"<songs>sub\\b.png", "sub\\b", "tunes/sub\\b.png"},  // "\\" is part of the file's name
+        {"<songs>a\\b", "a\\b", "tunes/a\\b.png"},
+        {"<work>/elsewhere/c.png", "<work>/elsewhere/c", "elsewhere/c.png"},
+        {"<work>/tunes2.png", "<work>/tunes2", "tunes2.png"},
+    };
+    const auto expand = [](std::string text) {
+        if (text.rfind("<songs>", 0) == 0) text = SongFolder() + text.substr(7);
+        if (text.rfind("<work>", 0) == 0) text = GetCurrentDir() + text.substr(6);
+        return text;
     };
     for (const NameCase& c : cases) {
         SCOPED_TRACE(c.chosen);
-        std::string chosen = c.chosen;
-        if (chosen.rfind("<songs>", 0) == 0) chosen = SongFolder() + chosen.substr(7);
-        if (chosen.rfind("<work>", 0) == 0) chosen = GetCurrentDir() + chosen.substr(6);
         ResetProgramState();
         FillSong();
-        HeadlessQueueFileAnswer(chosen);
+        HeadlessQueueFileAnswer(expand(c.chosen));
         CtrlFrame({'A'});
-        EXPECT_EQ(TuneName, c.name);
+        EXPECT_EQ(TuneName, expand(c.name));
         EXPECT_TRUE(fs::exists(c.file));
         EXPECT_EQ(PngFilesIn("."), 1);
         fs::remove(c.file);
@@ -199,7 +202,8 @@ TEST_F(Commands, SaveThatCannotBeWrittenTellsTheUser) {
     HeadlessQueueFileAnswer(SongFolder() + "other.png");
     CtrlFrame({'A'});
     ASSERT_EQ(HeadlessNotifications().size(), 2u);
-    EXPECT_EQ(HeadlessNotifications()[1], "Could not save tunes/other.png");
+    // With no song folder no name below it reaches the file, so the name is its absolute path.
+    EXPECT_EQ(HeadlessNotifications()[1], "Could not save " + SongFolder() + "other.png");
 }
 
 // ---- Load ----------------------------------------------------------------------------------------
@@ -230,7 +234,7 @@ TEST_F(Commands, LoadWithTheOKeyAndFromOutsideTheSongFolder) {
     SongData.fill(0);
     HeadlessQueueFileAnswer(GetCurrentDir() + "/elsewhere/far.png");
     CtrlFrame({'O'});
-    EXPECT_EQ(TuneName, "../elsewhere/far");
+    EXPECT_EQ(TuneName, GetCurrentDir() + "/elsewhere/far");
     EXPECT_TRUE(SongIsFilled());
 }
 

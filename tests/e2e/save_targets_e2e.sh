@@ -103,22 +103,24 @@ rm "$tunes/Busy.png"
 
 # ---- Links to a FIFO and to a device node ----------------------------------------------------
 # The superuser would replace the real /dev/null if the save went wrong: it gets a node of its
-# own, which the song's link leads to as it would to /dev/null.
+# own, which the song's link leads to as it would to /dev/null. The link is made once the
+# program runs: a start song that is there but cannot be read starts the editor as "New".
 mkfifo "$E2E_TMP/pipe"
-ln -s "$E2E_TMP/pipe" "$tunes/Pipe.png"
+declare -A nodes=([Pipe]="$E2E_TMP/pipe")
 linked="Pipe Null"
 if [ "$(id -u)" -ne 0 ]; then
-    ln -s /dev/null "$tunes/Null.png"
+    nodes[Null]=/dev/null
 elif mknod "$E2E_TMP/null" c 1 3 2>/dev/null; then
-    ln -s "$E2E_TMP/null" "$tunes/Null.png"
+    nodes[Null]="$E2E_TMP/null"
 else
     echo "SKIP: a song linked to a device node (no device node can be made here)"
     linked=Pipe
 fi
 for song in $linked; do
-    node=$(readlink "$tunes/$song.png")
+    node=${nodes[$song]}
     type=$(stat -c %F "$node")
     start_on "$song" "$song"
+    ln -s "$node" "$tunes/$song.png"
     e2e_key ctrl+s
     e2e_dismiss_message
     roads_wait_log "   Save failed tunes/$song.png" 10

@@ -26,6 +26,8 @@
 #   e2e_answer_file_dialog TITLE TEXT   in the file dialog of that title: types TEXT as the
 #                           name (nothing when empty) and presses Enter, or Escape when TEXT is
 #                           "--cancel"; waits until the program has the keyboard back
+#   e2e_submit_file_dialog TITLE TEXT   the same up to the dialog's closing, for a box that
+#                           follows it (a question, a message)
 #   e2e_dismiss_message     presses OK on the message box over the program window (waits for
 #                           it, then for the keyboard to come back); E2E_MESSAGE := its window id
 #   e2e_wait_exit [SECS]    waits for the program; E2E_EXIT := its exit code (killed: 124)
@@ -298,7 +300,7 @@ e2e_wait_file() {
 readonly E2E_NAME_SETTLE_SECONDS=0.6
 readonly E2E_ENTER_RETRY_SECONDS=4
 
-e2e_answer_file_dialog() {
+e2e_submit_file_dialog() {
     local title=$1 text=$2
     e2e_wait_window "$title"
     local dialog=$E2E_FOUND
@@ -318,6 +320,10 @@ e2e_answer_file_dialog() {
         done
     fi
     e2e_wait_gone "$dialog"
+}
+
+e2e_answer_file_dialog() {
+    e2e_submit_file_dialog "$@"
     e2e_wait_focus "$E2E_WINDOW"
 }
 
