@@ -12,9 +12,7 @@
 #     for a name and the file stays; one that is not there yet keeps its name and is created.
 # Usage: chosen_file_e2e.sh PROGRAM_DIR BUILD_DIR
 set -u
-# Five program runs share one X server, which must outlive them all on a loaded machine; ctest
-# gives the script 300 s.
-E2E_PROGRAM_LIMIT=${E2E_PROGRAM_LIMIT:-270}
+
 source "$(dirname "$0")/support/e2e.sh"
 source "$(dirname "$0")/support/roads.sh"
 roads_init "${1:?program folder}" "${2:?build folder}" chosen_file

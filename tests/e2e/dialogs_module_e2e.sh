@@ -22,7 +22,7 @@ run_without_module() {
     e2e_start
     e2e_wait_pixel "$PANEL_X" "$PANEL_Y" "$PANEL_COLOUR"
     e2e_key ctrl+l
-    deadline=$((SECONDS + HANG_SECONDS))
+    deadline=$(e2e_deadline "$HANG_SECONDS")
     until grep -q "no dialogs" "$E2E_LOG"; do
         [ $SECONDS -lt $deadline ] || e2e_fail "$how module: the Load command did not come back within ${HANG_SECONDS}s"
         sleep "$E2E_POLL_SECONDS"

@@ -36,7 +36,7 @@ quit_program() {
 
 # MESSAGE := the message box over the program window, once it is shown.
 wait_message_box() {
-    local deadline=$((SECONDS + E2E_WINDOW_TIMEOUT))
+    local deadline=$(e2e_deadline "$E2E_WINDOW_TIMEOUT")
     MESSAGE=""
     while [ -z "$MESSAGE" ]; do
         MESSAGE=$(xdotool search --onlyvisible --name '^Ostinade$' 2>/dev/null | grep -v -x "$E2E_WINDOW" | head -n 1)

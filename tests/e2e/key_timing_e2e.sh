@@ -97,7 +97,10 @@ roads_wait_grid_text $NOTE_X 17 18 "$ROADS_ORANGE" "A-4" 10 n-note
 file_label_shows_mine
 
 # 2 and its alternative L within a frame: 14 (C#4) in rows 18 and 19.
+# Rows are read relative to the cursor, so the cursor must have reached row 20 first: with
+# only the first 14 entered, row 18 stands where row 19 is looked for.
 fast key 2 key l
+roads_wait 'cursor_row_is 20' 10 "2 and L did not move the cursor two rows to 20"
 roads_wait_grid_text $NOTE_X 19 20 "$ROADS_ORANGE" "C#4" 10 two-and-l
 roads_check '[ "$(roads_grid_text $NOTE_X 18 20 3 $ROADS_ORANGE)" = "C#4" ]' "row 18 does not hold C#4"
 

@@ -26,7 +26,7 @@ roads_keep_shot playing
 # The cursor row follows the played row: its number changes, and the grid scrolls with it.
 first_row=""
 first_shot=""
-deadline=$((SECONDS + 10))
+deadline=$(e2e_deadline 10)
 while :; do
     roads_shot follow
     row=$(roads_cursor_text 4 2 $ROADS_WHITE)

@@ -58,7 +58,7 @@ e2e_wait_window "Save Duvov-Ove"
 # The dialog is fitted and centred right after it shows; a slow machine may map it a moment
 # before that.
 centre="Position: $(((SCREEN_W - FILE_DIALOG_W) / 2)),$(((SCREEN_H - FILE_DIALOG_H) / 2))"
-fit_deadline=$((SECONDS + 5))
+fit_deadline=$(e2e_deadline 5)
 until geometry=$(xdotool getwindowgeometry "$E2E_FOUND") &&
       grep -q "Geometry: ${FILE_DIALOG_W}x${FILE_DIALOG_H}" <<<"$geometry" && grep -q "$centre" <<<"$geometry"; do
     [ $SECONDS -lt $fit_deadline ] || e2e_fail "the file dialog is not 700 x 500 and centred: $geometry"

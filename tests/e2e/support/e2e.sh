@@ -43,7 +43,10 @@ E2E_DISPLAY_TOOLS=(Xvfb xdotool)     # without them there is no run: the script 
 E2E_OTHER_TOOLS=(import cc timeout)   # scripts/deps installs them with the others
 E2E_WINDOW_TIMEOUT=${E2E_WINDOW_TIMEOUT:-15}  # seconds for a window to appear
 E2E_EXIT_TIMEOUT=${E2E_EXIT_TIMEOUT:-10}      # seconds for the program to end when asked
-E2E_PROGRAM_LIMIT=${E2E_PROGRAM_LIMIT:-120}   # a run never outlives this, whatever happens
+E2E_PROGRAM_LIMIT=${E2E_PROGRAM_LIMIT:-120}   # a run of the program never outlives this, whatever happens
+E2E_DISPLAY_LIMIT=${E2E_DISPLAY_LIMIT:-900}   # nor does the X server, which serves every run of a script
+# Waits stretch by this factor where the program runs slower (the sanitizer builds set it).
+E2E_TIME_SCALE=${E2E_TIME_SCALE:-1}
 E2E_KEY_DELAY_MS=30
 E2E_POLL_SECONDS=0.05
 E2E_PID=""
@@ -66,6 +69,11 @@ e2e_check() {
     eval "$condition" || e2e_fail "$*"
 }
 
+# The SECONDS value at which a wait of that many seconds gives up.
+e2e_deadline() {
+    echo $((SECONDS + $1 * E2E_TIME_SCALE))
+}
+
 e2e_cleanup() {
     if [ -n "$E2E_PID" ] && kill -0 "$E2E_PID" 2>/dev/null; then
         kill "$E2E_PID" 2>/dev/null
@@ -86,10 +94,10 @@ e2e_convert() {
 e2e_start_xvfb() {
     local display_file="$E2E_TMP/display"
     : >"$display_file"
-    timeout -k 5 "$E2E_PROGRAM_LIMIT" Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset \
+    timeout -k 5 "$E2E_DISPLAY_LIMIT" Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset \
         3>"$display_file" >"$E2E_TMP/xvfb.log" 2>&1 &
     E2E_XVFB_PID=$!
-    local deadline=$((SECONDS + 10))
+    local deadline=$(e2e_deadline 10)
     while ! grep -q '^[0-9][0-9]*$' "$display_file" 2>/dev/null; do
         kill -0 "$E2E_XVFB_PID" 2>/dev/null || e2e_fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
         [ $SECONDS -lt $deadline ] || e2e_fail "Xvfb gave no display number in time"
@@ -159,7 +167,7 @@ e2e_find_window() {
 
 e2e_wait_window() {
     local name=$1 timeout=${2:-$E2E_WINDOW_TIMEOUT}
-    local deadline=$((SECONDS + timeout))
+    local deadline=$(e2e_deadline "$timeout")
     E2E_FOUND=""
     while [ -z "$E2E_FOUND" ]; do
         E2E_FOUND=$(e2e_find_window "$name")
@@ -237,7 +245,7 @@ e2e_window_pixel() {
 
 e2e_wait_pixel() {
     local x=$1 y=$2 want=$3 timeout=${4:-$E2E_WINDOW_TIMEOUT} got=""
-    local deadline=$((SECONDS + timeout))
+    local deadline=$(e2e_deadline "$timeout")
     while :; do
         got=$(e2e_window_pixel "$x" "$y")
         [ "$got" = "$want" ] && return 0
@@ -260,7 +268,7 @@ e2e_focused_window() {
 
 e2e_wait_focus() {
     local window=$1 timeout=${2:-$E2E_WINDOW_TIMEOUT}
-    local deadline=$((SECONDS + timeout))
+    local deadline=$(e2e_deadline "$timeout")
     until [ "$(e2e_focused_window)" = "$window" ]; do
         [ $SECONDS -lt $deadline ] || e2e_fail "window $window did not get the keyboard focus within $timeout s (focus: $(e2e_focused_window))"
         sleep "$E2E_POLL_SECONDS"
@@ -269,7 +277,7 @@ e2e_wait_focus() {
 
 e2e_wait_gone() {
     local window=$1 timeout=${2:-$E2E_WINDOW_TIMEOUT}
-    local deadline=$((SECONDS + timeout))
+    local deadline=$(e2e_deadline "$timeout")
     while xdotool search --onlyvisible --name '.*' 2>/dev/null | grep -q -x "$window"; do
         [ $SECONDS -lt $deadline ] || e2e_fail "window $window still shown after $timeout s"
         sleep "$E2E_POLL_SECONDS"
@@ -278,7 +286,7 @@ e2e_wait_gone() {
 
 # 0 when the window is gone within the seconds given, 1 when it is still shown.
 e2e_gone_within() {
-    local window=$1 deadline=$((SECONDS + $2))
+    local window=$1 deadline=$(e2e_deadline "$2")
     while xdotool search --onlyvisible --name '.*' 2>/dev/null | grep -q -x "$window"; do
         [ $SECONDS -lt $deadline ] || return 1
         sleep "$E2E_POLL_SECONDS"
@@ -288,7 +296,7 @@ e2e_gone_within() {
 
 e2e_wait_file() {
     local path=$1 timeout=${2:-$E2E_WINDOW_TIMEOUT}
-    local deadline=$((SECONDS + timeout))
+    local deadline=$(e2e_deadline "$timeout")
     until [ -s "$path" ]; do
         [ $SECONDS -lt $deadline ] || e2e_fail "no file $path after $timeout s"
         sleep "$E2E_POLL_SECONDS"
@@ -329,7 +337,7 @@ e2e_answer_file_dialog() {
 
 # The message box carries the program's title too; it is the one that is not the program window.
 e2e_dismiss_message() {
-    local deadline=$((SECONDS + E2E_WINDOW_TIMEOUT)) message=""
+    local deadline=$(e2e_deadline "$E2E_WINDOW_TIMEOUT") message=""
     while [ -z "$message" ]; do
         message=$(xdotool search --onlyvisible --name '^Ostinade$' 2>/dev/null | grep -v -x "$E2E_WINDOW" | head -n 1)
         [ -n "$message" ] && break
@@ -345,7 +353,7 @@ e2e_dismiss_message() {
 
 e2e_wait_exit() {
     local timeout=${1:-$E2E_EXIT_TIMEOUT}
-    local deadline=$((SECONDS + timeout))
+    local deadline=$(e2e_deadline "$timeout")
     while kill -0 "$E2E_PID" 2>/dev/null; do
         if [ $SECONDS -ge $deadline ]; then
             kill "$E2E_PID" 2>/dev/null

@@ -143,7 +143,7 @@ roads_audio_frames() {
 roads_wait() {
     local condition=$1 seconds=$2
     shift 2
-    local deadline=$((SECONDS + seconds))
+    local deadline=$(e2e_deadline "$seconds")
     until eval "$condition"; do
         if [ -n "$E2E_PID" ] && ! kill -0 "$E2E_PID" 2>/dev/null; then
             roads_fail "the program ended while waiting: $*"
@@ -203,7 +203,7 @@ roads_wait_grid_text() {
 # Shoots until TEXT is read at (X, Y) in COLOUR; ROADS_READ holds what was read last.
 roads_wait_text() {
     local x=$1 y=$2 colour=$3 text=$4 seconds=$5 name=${6:-wait} rows=${7:-16}
-    local deadline=$((SECONDS + seconds))
+    local deadline=$(e2e_deadline "$seconds")
     while :; do
         roads_shot "$name"
         ROADS_READ=$(roads_text "$x" "$y" "${#text}" "$colour" "$rows")
