@@ -53,7 +53,7 @@ void CreateProgramArrays() {
 // keeps its name: saving creates it.
 void LoadStartSong() {
     LoadSong(TuneName);
-    if (!SongLoadSucceeded() && PathExists(SongPath(TuneName))) TuneName = UNNAMED_SONG;
+    if (!LastLoadSucceeded && PathExists(SongPath(TuneName))) TuneName = UNNAMED_SONG;
 }
 
 }  // namespace
@@ -81,6 +81,7 @@ void ResetProgramState() {
     DebugFile.reset();
     StartTime = 0;
     IconImage.reset();
+    LastLoadSucceeded = false;
 }
 
 void StartUp() {
