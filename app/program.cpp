@@ -1,5 +1,7 @@
 #include "program.h"
 
+#include <cassert>
+
 #include "commands.h"
 #include "frame_end.h"
 #include "instruments.h"
@@ -112,7 +114,9 @@ int RunFrame() {
     HandleTransport();
     SampleMouse();
     ShowFrame();
-    return HandleQuitKeys();
+    const int quit = HandleQuitKeys();
+    assert(ProgramStateInRange());
+    return quit;
 }
 
 void ShutDown() {

@@ -81,6 +81,11 @@ inline bool LastLoadSucceeded = false;                                     // wh
 // Puts every item above back to its start value (as before start-up).
 void ResetProgramState();
 
+// Whether every item checked once per frame lies in its range: the cursor, the patterns, the
+// rows and levels in play, the panel's settings, and the values of the cursor's cell and of the
+// rows that play next. Debug builds assert it at the end of every frame.
+bool ProgramStateInRange();
+
 // Index in SongData of column 0 of a cell.
 constexpr int CellStart(int pattern, int channel, int row) {
     return pattern * PATTERN_SIZE + channel * CHANNEL_SIZE + row * ROW_SIZE;
