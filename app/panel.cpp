@@ -70,8 +70,6 @@ constexpr Label PATTERN_LABEL = {8, 44, 68, 44, 120, 12};
 // No more of the song name than fits across the panel is copied or drawn, however long it is.
 constexpr int FILE_NAME_CELLS = PANEL.width / TEXT_CELL_WIDTH;
 
-constexpr int TEMPO_STEP = 5, TEMPO_MIN = 5, TEMPO_MAX = 320;
-
 // Per-channel controls, centred on the channel's column of the grid.
 constexpr int CHANNEL_CENTRE_X = 108, CHANNEL_WIDTH = 120;
 constexpr int CHANNEL_PATTERN_Y = 150, MUTE_Y = 170, INSTRUMENT_Y = 190;

@@ -9,7 +9,6 @@ namespace {
 
 constexpr float MAX_LEVEL = 4.0f;   // a drum hit's level, the highest an envelope starts at
 constexpr float MAX_VOLUME = 1.0f;
-constexpr int TEMPO_MIN = 5, TEMPO_MAX = 320, TEMPO_STEP = 5;
 constexpr int CURSOR_COLUMNS = 3;   // note, volume, effect and value
 constexpr int CURSOR_STEPS[] = {1, 4, 8, 16};
 

@@ -34,6 +34,9 @@ constexpr int STATE_EDITING = 0;
 constexpr int STATE_PATTERN = 1;    // looping the edited pattern
 constexpr int STATE_SONG = 2;       // playing the generated song
 
+// The panel's tempo setting: TEMPO_MIN..TEMPO_MAX in steps of TEMPO_STEP.
+constexpr int TEMPO_MIN = 5, TEMPO_MAX = 320, TEMPO_STEP = 5;
+
 inline std::array<int, SONG_SIZE> SongData{};        // 0..31 each: the song array
 inline std::string TuneName = "Temp";                 // current song's name, without the song folder and ".png"
 inline int PlayerState = STATE_EDITING;               // 0 editing, 1 pattern play, 2 song play

@@ -15,7 +15,6 @@ namespace {
 
 constexpr float FADE_STEP = 0.05f;         // per frame while editing
 constexpr float SCALING_THRESHOLD = 1.0f;  // a voice keeps its own volume while its level is at or above
-constexpr int TEMPO_STEP = 5;
 constexpr int TEMPO_SPREAD = 3;            // a song plays up to 3 tempo steps off the panel's tempo
 const std::string SCRATCH_SONG = "_Play.png";
 
