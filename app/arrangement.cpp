@@ -32,7 +32,7 @@ void SeedAndDiscard(int seed, int discards) {
     for (int draw = 0; draw < discards; ++draw) RandomInt(DISCARD_LOW, DISCARD_HIGH);
 }
 
-int DrawRepeats() { return REPEATS_UNIT * RandomInt(1, 2); }
+int PickRepeats() { return REPEATS_UNIT * RandomInt(1, 2); }
 
 // The two drum channels never fall silent together.
 void KeepADrumChannel() {
@@ -52,7 +52,7 @@ void AdvanceChordQueue() {
 
 void StartNextSection() {
     SeedAndDiscard(SeedOf(SectionNumber, 0), DISCARD_BEFORE_DRAWS);
-    RepeatsLeft = DrawRepeats();
+    RepeatsLeft = PickRepeats();
     SectionNumber = WrappingSum(SectionNumber, 1);
     for (int channel = 0; channel < ChannelCount; ++channel) {
         SeedAndDiscard(SeedOf(SectionNumber, channel), DISCARD_BEFORE_DRAWS);
@@ -75,7 +75,7 @@ void StartSong(int seed, int tempo) {
     Tempo = tempo;
 
     SeedAndDiscard(SeedOf(SectionNumber, 0), DISCARD_BEFORE_DRAWS);
-    DrawInstrumentVariants();
+    PickInstrumentVariants();
     for (int channel = 0; channel < ChannelCount; ++channel) {
         SeedAndDiscard(SeedOf(SectionNumber, channel), DISCARD_BEFORE_DRAWS);
         ChannelPattern[channel] = RandomInt(0, MaxPattern[channel]);
@@ -84,7 +84,7 @@ void StartSong(int seed, int tempo) {
         ChannelMuted[channel] = RandomInt(0, 1);
     }
     KeepADrumChannel();
-    RepeatsLeft = DrawRepeats();  // continues from the last channel's draws
+    RepeatsLeft = PickRepeats();  // continues from the last channel's draws
     ChordQueue = FIRST_CHORDS;
 }
 

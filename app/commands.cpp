@@ -6,7 +6,7 @@
 #include <string>
 
 #include "controls.h"
-#include "pattern_grid.h"
+#include "keys.h"
 #include "platform/platform.h"
 #include "settings.h"
 #include "song_image.h"
@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int NO_KEY = 0;
 constexpr int NOTIFY_INFORMATION = 0;
 constexpr int SAVE_DIALOG = 1, OPEN_DIALOG = 0;
 
@@ -28,9 +27,6 @@ const std::string REPLACE_QUESTION = " already exists. Replace it?";
 
 std::string SongFolderPath() { return GetCurrentDir() + "/" + SONG_FOLDER + "/"; }
 
-// A letter pressed before Ctrl went down belongs to the editor, not to a command.
-bool PressedWithCtrl(int key) { return KeyHitCountWithCtrl(key) != 0; }
-
 bool HasPngExtension(const std::string& name) {
     return UpperCase(RightString(name, EXTENSION_LENGTH)) == PNG_EXTENSION;
 }
@@ -41,7 +37,7 @@ std::string WithoutExtension(const std::string& name) {
 
 // Dialogs run with the program stopped; afterwards no key of this frame starts anything more.
 std::string AskForFile(const std::string& logPrefix, const std::string& title, int save) {
-    StopForDialog();
+    StopKeepingMutes();
     const std::string folder = SongFolderPath();
     LogMessage(logPrefix + folder);
     const std::string chosen = TSystemDriver::RequestFile(title, SONG_FILTER, save, folder);
@@ -59,7 +55,7 @@ void ForgetKeysAfterDialog() {
 void SaveUnderTuneName() {
     static const char* const FAILURE_TEXTS[] = {"", ": the folder cannot be written"};
     if (SaveSong(TuneName) != 0) return;
-    StopForDialog();
+    StopKeepingMutes();
     TSystemDriver::Notify("Could not save " + SongPath(TuneName) + FAILURE_TEXTS[static_cast<int>(LastWriteFailure())],
                           NOTIFY_INFORMATION);
 }
@@ -111,7 +107,7 @@ void LoadChosenSong() {
     if (HasPngExtension(name)) {
         const std::string song = LoadedSongName(name);
         LoadSong(song);
-        if (SongLoadSucceeded()) TuneName = song;
+        if (LastLoadSucceeded) TuneName = song;
     }
     ForgetKeysAfterDialog();
 }
@@ -128,10 +124,11 @@ const FileCommand FILE_COMMANDS[] = {
     {'L', 'O', 280, 16, 0, LoadChosenSong},
 };
 
-// The key comes first; in a frame in which it fires, the icon is neither drawn nor clickable.
+// The key comes first; in a frame in which it fires, the icon is neither drawn nor clickable. A
+// letter pressed before Ctrl went down belongs to the editor, not to a command.
 bool CommandKeyPressed(const FileCommand& command) {
     if (CtrlHeld != 1) return false;
-    return PressedWithCtrl(command.key) || (command.alternative != NO_KEY && PressedWithCtrl(command.alternative));
+    return PressedEitherWithCtrl(command.key, command.alternative);
 }
 
 bool CommandStarted(const FileCommand& command) {
@@ -141,7 +138,7 @@ bool CommandStarted(const FileCommand& command) {
 
 // ---- The clipboard ------------------------------------------------------------------------------
 
-int ChannelStart() { return CellStart(PatternShown(CursorChannel), CursorChannel, 0); }
+int ChannelStart() { return CellStart(PatternOfChannel(CursorChannel), CursorChannel, 0); }
 
 void CutChannel() {
     const auto channel = SongData.begin() + ChannelStart();

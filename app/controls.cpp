@@ -29,7 +29,7 @@ void SetLook(const BoxLook& look) {
 void DrawTextAligned(int x, int y, const std::string& text, double alignX, double alignY) {
     const double width = StringWidth(text);
     const double height = StringHeight(text);
-    // Not rounded: a centred text of odd width lands between pixels, as it always has.
+    // Not rounded here: a centred text of odd width lands between pixels, and DrawString places it.
     DrawString(text, x - width * alignX / 2.0, y - height * alignY / 2.0);
 }
 

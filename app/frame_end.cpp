@@ -1,5 +1,6 @@
 #include "frame_end.h"
 
+#include "keys.h"
 #include "state.h"
 #include "transport.h"
 
@@ -20,13 +21,13 @@ void ShowFrame() {
 
 int HandleQuitKeys() {
     int quit = 0;
-    int esc = KeyHitCount(VK_ESCAPE);
-    if (esc != 0 && PlayerState > STATE_EDITING) {
+    bool esc = Pressed(VK_ESCAPE);
+    if (esc && PlayerState > STATE_EDITING) {
         StopPlayback();
         LeftClick = 0;  // a click made while Esc stopped playback must not act next frame
-        esc = 0;        // this press is used up: it stops, it does not also quit
+        esc = false;    // this press is used up: it stops, it does not also quit
     }
-    if (esc != 0 && PlayerState == STATE_EDITING) quit = 1;
+    if (esc && PlayerState == STATE_EDITING) quit = 1;
     const bool altHeld = IsKeyDown(VK_LMENU) || IsKeyDown(VK_RMENU);
     if (IsKeyDown(VK_F4) && altHeld) {
         quit = 1;

@@ -64,7 +64,7 @@ int DrumSlot(int kit, int hit) { return kit * KIT_SLOT_STEP + hit; }
 
 int MelodicSlot(int type, int variant) { return (type - 1) * TYPE_SLOT_STEP + variant; }
 
-void DrawInstrumentVariants() {
+void PickInstrumentVariants() {
     for (int channel = 0; channel < ChannelCount; ++channel)
         InstrumentVariant[channel + 1] = RandomInt(1, InstrumentCount[InstrumentType(channel)]);
 }
@@ -75,7 +75,7 @@ void LoadInstruments(int kits, int leads, int accompaniments, int basses) {
     for (int kind = 0; kind < static_cast<int>(std::size(MELODIC_KINDS)); ++kind)
         LoadMelodic(MELODIC_KINDS[kind], counts[kind]);
     // Nothing has seeded the generator yet, so every start begins with the same instruments.
-    DrawInstrumentVariants();
+    PickInstrumentVariants();
 }
 
 void StopAllChannels() {

@@ -2,14 +2,13 @@
 // keys and the entry keys of the cursor's column. Every key is polled once per frame.
 #include "keyboard.h"
 
+#include "keys.h"
 #include "panel.h"
 #include "platform/platform.h"
 #include "row_playback.h"
 #include "state.h"
 
 namespace {
-
-constexpr int NO_KEY = 0;
 
 // A two-row piano: Z..M the lower octave, Q.. with the digits above it the upper one; comma,
 // L, full stop, semicolon and slash repeat 13..17 on the bottom row. The alternative is asked
@@ -31,7 +30,6 @@ constexpr NumberKey NUMBER_KEYS[] = {
 };
 
 constexpr int LAST_PATTERN = PatternCount - 1;
-constexpr int NOTE_COLUMN = 0, VOLUME_COLUMN = 1, EFFECT_COLUMN = 2;
 constexpr int LAST_COLUMN = EFFECT_COLUMN;
 constexpr int CUT_VOLUME = 31;     // silences the channel
 constexpr int FULL_VOLUME = 30;
@@ -44,10 +42,6 @@ constexpr float PREVIEW_LEVEL = 4.0f;  // a typed note starts at the top of its 
 // Rows a cursor key or an entered note moves, by [Shift][Ctrl].
 constexpr int CURSOR_STEPS[2][2] = {{1, 4}, {8, 16}};
 
-bool Pressed(int key) { return KeyHitCount(key) != 0; }
-bool PressedEither(int key, int alternative) {
-    return Pressed(key) || (alternative != NO_KEY && Pressed(alternative));
-}
 bool Held(int left, int right) { return IsKeyDown(left) || IsKeyDown(right); }
 
 void HandlePatternKeys() {
@@ -117,7 +111,7 @@ void EditVolumeColumn() {
 
 void EditEffectColumn() {
     int& effect = SongData[CellIndex];
-    int& value = SongData[CellIndex + 1];
+    int& value = SongData[CellIndex + VALUE_COLUMN - EFFECT_COLUMN];
     const auto clear = [&effect, &value] { effect = value = 0; };
     if (Pressed(VK_RETURN)) clear();
     if (Pressed(VK_BACK)) clear();

@@ -2,7 +2,6 @@
 // player's figures) and the status bar along the bottom.
 #include "panel.h"
 
-#include <algorithm>
 #include <string>
 
 #include "controls.h"
@@ -16,7 +15,6 @@ namespace {
 // ---- Status texts -------------------------------------------------------------------------------
 
 constexpr int ANY = -1;
-constexpr int NOTE_COLUMN = 0, VOLUME_COLUMN = 1, EFFECT_COLUMN = 2;
 struct StatusRule {
     int state, column, effect;
     const char* text;
@@ -72,8 +70,6 @@ constexpr Label PATTERN_LABEL = {8, 44, 68, 44, 120, 12};
 // No more of the song name than fits across the panel is copied or drawn, however long it is.
 constexpr int FILE_NAME_CELLS = PANEL.width / TEXT_CELL_WIDTH;
 
-constexpr int TEMPO_STEP = 5, TEMPO_MIN = 5, TEMPO_MAX = 320;
-
 // Per-channel controls, centred on the channel's column of the grid.
 constexpr int CHANNEL_CENTRE_X = 108, CHANNEL_WIDTH = 120;
 constexpr int CHANNEL_PATTERN_Y = 150, MUTE_Y = 170, INSTRUMENT_Y = 190;
@@ -101,7 +97,7 @@ int DrawLabel(const Label& label, const std::string& text) {
 void FileLabel() {
     if (!DrawLabel(FILE_LABEL, "File : " + LeftCharacters(TuneName, FILE_NAME_CELLS)) || LeftClick == 0) return;
     LeftClick = 0;
-    StopForDialog();
+    StopKeepingMutes();
     TSystemDriver::Notify(FILE_LABEL_MESSAGE, NOTIFY_INFORMATION);
 }
 
@@ -149,7 +145,7 @@ void ChannelPatternLine(int channel) {
 }
 
 // Both drum channels step over the drum kits. Without loaded variants there is nothing to step.
-int VariantCount(int channel) { return InstrumentCount[std::max(channel, 1)]; }
+int VariantCount(int channel) { return InstrumentCount[InstrumentType(channel)]; }
 
 void StepVariantForward(int channel) {
     const int count = VariantCount(channel);

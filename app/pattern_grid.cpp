@@ -2,13 +2,12 @@
 // pattern scrolled so that the cursor row lies on the band. A click on a field moves the cursor.
 #include "pattern_grid.h"
 
-#include <cmath>
-#include <cstdint>
 #include <string>
 
 #include "controls.h"
 #include "note_tables.h"
 #include "platform/platform.h"
+#include "sequencer.h"
 #include "state.h"
 
 namespace {
@@ -32,7 +31,6 @@ constexpr Rect BOX_INNER = {-2, GRID_CURSOR_Y - 1, 30, 16};
 
 // The three fields of a cell: where the text goes and where a click lands, relative to the
 // channel's x and the row's y.
-enum FieldColumn : int { NOTE_COLUMN = 0, VOLUME_COLUMN = 1, EFFECT_COLUMN = 2 };
 struct Field {
     int column;
     int textX;
@@ -53,14 +51,6 @@ const std::string EMPTY_VOLUME = "00";
 const std::string EMPTY_EFFECT = "00-00";
 const std::string BREAK_PREFIX = "08-";
 
-constexpr int32_t INT_INVALID = INT32_MIN;
-
-// Real to integer toward zero; what lies outside 32 bits (infinity and NaN too) is INT32_MIN.
-int TruncateToInt(double value) {
-    if (!(value > -2147483649.0 && value < 2147483648.0)) return INT_INVALID;
-    return static_cast<int>(std::trunc(value));
-}
-
 int ScaledComponent(float component, float brightness) {
     return TruncateToInt(static_cast<double>(component) * static_cast<double>(brightness));
 }
@@ -74,8 +64,8 @@ struct CellTexts {
 
 CellTexts MakeCellTexts(int pattern, int channel, int row) {
     const int at = CellStart(pattern, channel, row);
-    const int note = SongData[at], volume = SongData[at + 1];
-    const int effect = SongData[at + 2], value = SongData[at + 3];
+    const int note = SongData[at + NOTE_COLUMN], volume = SongData[at + VOLUME_COLUMN];
+    const int effect = SongData[at + EFFECT_COLUMN], value = SongData[at + VALUE_COLUMN];
     CellTexts texts;
     texts.note = note == 0 ? NO_NOTE : NoteName(note);
     texts.volume = TwoDigits(volume);
@@ -94,16 +84,16 @@ const std::string& FieldText(const CellTexts& texts, int column) {
 // The colour of one field: each step that applies sets the colour anew, so the last one decides.
 void SetFieldColour(const Field& field, const CellTexts& texts, int kind, int channel, int row,
                     float brightness) {
-    SetSchemeColor(kind, FULL_BRIGHTNESS);
-    if (texts.empty) SetSchemeColor(kind, brightness);
-    if (row == CursorRow) SetSchemeColor(kind, FULL_BRIGHTNESS);
+    SetSchemeColour(kind, FULL_BRIGHTNESS);
+    if (texts.empty) SetSchemeColour(kind, brightness);
+    if (row == CursorRow) SetSchemeColour(kind, FULL_BRIGHTNESS);
     if (row == CursorRow && channel == CursorChannel && CursorColumn == field.column &&
         PlayerState < STATE_SONG)
-        SetSchemeColor(KIND_CURSOR_FIELD, FULL_BRIGHTNESS);
+        SetSchemeColour(KIND_CURSOR_FIELD, FULL_BRIGHTNESS);
     if (ChannelMuted[channel] == 1)
-        SetSchemeColor(field.column == NOTE_COLUMN ? KIND_MUTED_NOTE : KIND_CURSOR_ROW, brightness);
+        SetSchemeColour(field.column == NOTE_COLUMN ? KIND_MUTED_NOTE : KIND_CURSOR_ROW, brightness);
     if (field.column == EFFECT_COLUMN && LeftString(texts.effect, 3) == BREAK_PREFIX)
-        SetSchemeColor(KIND_BREAK, FULL_BRIGHTNESS);
+        SetSchemeColour(KIND_BREAK, FULL_BRIGHTNESS);
 }
 
 void ClickField(const Field& field, int channel, int row, int x, int y) {
@@ -122,8 +112,8 @@ int RowKind(int channel, int row) {
 }
 
 void DrawRowNumber(int row, int y) {
-    SetSchemeColor(KIND_CHANNEL, FULL_BRIGHTNESS);
-    if (row == CursorRow) SetSchemeColor(KIND_CURSOR_FIELD, FULL_BRIGHTNESS);
+    SetSchemeColour(KIND_CHANNEL, FULL_BRIGHTNESS);
+    if (row == CursorRow) SetSchemeColour(KIND_CURSOR_FIELD, FULL_BRIGHTNESS);
     DrawTextAligned(ROW_NUMBER_X, y, TwoDigits(row), 0, 0);
 }
 
@@ -144,20 +134,10 @@ void DrawBandAndCursorBox() {
 
 }  // namespace
 
-void SetSchemeColor(int kind, float brightness) {
+void SetSchemeColour(int kind, float brightness) {
     const SchemeColour& colour = SCHEME_COLOURS[kind >= 0 && kind < SCHEME_KINDS ? kind : 0];
     SetColor(ScaledComponent(colour.red, brightness), ScaledComponent(colour.green, brightness),
              ScaledComponent(colour.blue, brightness));
-}
-
-int PatternShown(int channel) {
-    if (PlayerState != STATE_SONG) return EditPattern;
-    // The arrangement keeps its patterns in range; should one ever stray, the nearest pattern
-    // is shown rather than memory beyond the song.
-    const int pattern = ChannelPattern[channel];
-    if (pattern < 0) return 0;
-    if (pattern >= PatternCount) return PatternCount - 1;
-    return pattern;
 }
 
 void DrawPatternGrid() {
@@ -172,7 +152,7 @@ void DrawPatternGrid() {
             const bool visible = VISIBLE_TOP < y && y < VISIBLE_BOTTOM;
             if (!visible) continue;
             if (channel == 0) DrawRowNumber(row, y);
-            const CellTexts texts = MakeCellTexts(PatternShown(channel), channel, row);
+            const CellTexts texts = MakeCellTexts(PatternOfChannel(channel), channel, row);
             const float brightness = row % BEAT == 0 ? BEAT_ROW_BRIGHTNESS : OTHER_ROW_BRIGHTNESS;
             for (const Field& field : FIELDS) {
                 SetFieldColour(field, texts, kind, channel, row, brightness);

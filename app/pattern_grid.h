@@ -1,7 +1,7 @@
 // The pattern grid: the cursor-row band and 35 rows of five channels around the cursor row.
 #pragma once
 
-// Colour kinds of the grid: SetSchemeColor(kind, brightness) draws with the kind's colour scaled
+// Colour kinds of the grid: SetSchemeColour(kind, brightness) draws with the kind's colour scaled
 // by the brightness; any other kind is black.
 enum SchemeKind : int {
     KIND_CURSOR_ROW = 1,      // yellow: cursor row of the cursor channel; muted volume and effect
@@ -43,6 +43,5 @@ inline constexpr int GRID_COLUMN_WIDTH = 32;      // the cursor box moves by thi
 inline constexpr int GRID_BOX_TOP = GRID_CURSOR_Y - 2;  // the band's and the cursor box's top row
 inline constexpr int GRID_BOX_HEIGHT = 18;              // the band's and the cursor box's height
 
-void SetSchemeColor(int kind, float brightness);
+void SetSchemeColour(int kind, float brightness);
 void DrawPatternGrid();
-int PatternShown(int channel);  // pattern the grid shows for a channel: EditPattern, or in song play its ChannelPattern (0..63)

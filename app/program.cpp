@@ -1,5 +1,7 @@
 #include "program.h"
 
+#include <cassert>
+
 #include "commands.h"
 #include "frame_end.h"
 #include "instruments.h"
@@ -53,7 +55,7 @@ void CreateProgramArrays() {
 // keeps its name: saving creates it.
 void LoadStartSong() {
     LoadSong(TuneName);
-    if (!SongLoadSucceeded() && PathExists(SongPath(TuneName))) TuneName = UNNAMED_SONG;
+    if (!LastLoadSucceeded && PathExists(SongPath(TuneName))) TuneName = UNNAMED_SONG;
 }
 
 }  // namespace
@@ -81,6 +83,7 @@ void ResetProgramState() {
     DebugFile.reset();
     StartTime = 0;
     IconImage.reset();
+    LastLoadSucceeded = false;
 }
 
 void StartUp() {
@@ -111,7 +114,9 @@ int RunFrame() {
     HandleTransport();
     SampleMouse();
     ShowFrame();
-    return HandleQuitKeys();
+    const int quit = HandleQuitKeys();
+    assert(ProgramStateInRange());
+    return quit;
 }
 
 void ShutDown() {

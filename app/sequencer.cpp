@@ -19,11 +19,8 @@ constexpr int ORDER_DOWN = 2;            // moves down on passes with RepeatsLef
 constexpr double ROW_PERIOD_SCALE = 8000.0;  // a row every 8000 / Tempo ms
 constexpr double INT_BELOW = -2147483649.0;   // reals strictly between these truncate into 32 bits
 constexpr double INT_ABOVE = 2147483648.0;
-constexpr int NOTE = 0, VOLUME = 1, EFFECT = 2, VALUE = 3;  // offsets of a cell's values
 
-int PatternOf(int channel) { return PlayerState == STATE_SONG ? ChannelPattern[channel] : EditPattern; }
-
-int CellOf(int channel) { return CellStart(PatternOf(channel), channel, CurrentRow); }
+int CellOf(int channel) { return CellStart(PatternOfChannel(channel), channel, CurrentRow); }
 
 // Order moves a channel to a neighbouring pattern on every other pass; it is held at the song's
 // first and last pattern so the channel never leaves the song.
@@ -57,12 +54,13 @@ void PlayerTick() {
     bool patternBreak = false;
     for (int channel = 0; channel < ChannelCount; ++channel) {
         int cell = CellOf(channel);
-        if (PlayerState == STATE_SONG && SongData[cell + EFFECT] == EFFECT_ORDER) {
-            ApplyOrder(channel, SongData[cell + VALUE]);
+        if (PlayerState == STATE_SONG && SongData[cell + EFFECT_COLUMN] == EFFECT_ORDER) {
+            ApplyOrder(channel, SongData[cell + VALUE_COLUMN]);
             cell = CellOf(channel);
         }
-        PlayRow(channel, SongData[cell + NOTE], SongData[cell + VOLUME], SongData[cell + EFFECT], SongData[cell + VALUE]);
-        if (SongData[cell + EFFECT] == EFFECT_PATTERN_BREAK) patternBreak = true;
+        PlayRow(channel, SongData[cell + NOTE_COLUMN], SongData[cell + VOLUME_COLUMN], SongData[cell + EFFECT_COLUMN],
+                SongData[cell + VALUE_COLUMN]);
+        if (SongData[cell + EFFECT_COLUMN] == EFFECT_PATTERN_BREAK) patternBreak = true;
     }
 
     NextRowTime = NextDueTime(NextRowTime, Tempo);

@@ -31,8 +31,11 @@ void OpenDebugLog(const std::string&) {
     DebugFile = OpenWriteStream(DEBUG_LOG_FILE);
 }
 
-void SetTuneName(const std::string& value) { TuneName = value; }
-void SetAdditivePath(const std::string& value) { AdditivePath = value; }
+// A key whose value is kept as it stands needs only its row below.
+template <std::string* text>
+void SetText(const std::string& value) {
+    *text = value;
+}
 
 void AddChord(const std::string& value) {
     if (ChordCount >= CHORD_LIMIT) return;
@@ -51,11 +54,11 @@ const SettingRule FIRST_PASS_RULES[] = {
     {"GRAPHICS ENGINE", {"OPENGL"}, SelectOpenGL},
     {"GRAPHICS ENGINE", {"DIRECTX7"}, SelectDirectX7},
     {"DEBUG", {"TRUE", "ON", "1", "ENABLE", "ENABLED"}, OpenDebugLog},
-    {"TUNE", {}, SetTuneName},
+    {"TUNE", {}, SetText<&TuneName>},
 };
 
 const SettingRule SECOND_PASS_RULES[] = {
-    {"ADDITIVE", {}, SetAdditivePath},
+    {"ADDITIVE", {}, SetText<&AdditivePath>},
     {"CHORD", {}, AddChord},
 };
 

@@ -23,8 +23,6 @@ constexpr int ROW_ALIGN = 4;                              // bytes
 constexpr int MAX_PICTURE_SIDE = 4096;
 const std::string SONG_EXTENSION = ".png";
 
-bool LastLoadSucceeded = false;
-
 // Calls visit(index, x, y) for every value of the song, in pattern, channel, row, column order.
 template <typename Visit>
 void ForEachSongPixel(Visit visit) {
@@ -122,8 +120,6 @@ void LoadSong(const std::string& name) {
     LastLoadSucceeded = true;
     LogMessage("   Loaded " + path);
 }
-
-bool SongLoadSucceeded() { return LastLoadSucceeded; }
 
 int SaveSong(const std::string& name) {
     const std::shared_ptr<TPixmap> artwork = ReadArtwork();

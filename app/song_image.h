@@ -6,16 +6,13 @@ inline constexpr int SONG_IMAGE_SIDE = 512;  // the picture's width and height
 inline constexpr int SONG_BLOCK_SIDE = 64;   // one pattern: 64 values across, 64 rows down
 inline constexpr int SONG_BLUE_SCALE = 8;    // blue = value x 8
 
-std::string SongPath(const std::string& name);  // "tunes/" + name, ".png" added unless it ends so (any case)
-
 inline const std::string SONG_FOLDER = "tunes";  // the song folder, in the working folder
 inline const std::string UNNAMED_SONG = "New";   // the name of a song that Save must ask a name for
 
-std::string SongPath(const std::string& name);  // "tunes/" + name (an absolute name alone), ".png" added unless it ends so (any case)
+std::string SongPath(const std::string& name);  // SONG_FOLDER + "/" + name (an absolute name alone), ".png" added unless it ends so (any case)
 // The name whose song path is the file at this absolute path, extension kept: its path below the
 // song folder as the file system resolves both, else the absolute path itself.
 std::string SongNameOfFile(const std::string& path);
-void LoadSong(const std::string& name);         // fills SongData and MaxPattern from a 512 x 512 picture, else leaves both
+void LoadSong(const std::string& name);         // fills SongData and MaxPattern from a 512 x 512 picture, else leaves both; sets LastLoadSucceeded
 int SaveSong(const std::string& name);          // 1 when the picture was written, 0 when not
-bool SongLoadSucceeded();                       // whether the last LoadSong filled SongData (the Load command keeps the old name otherwise)
 void ComputeMaxPattern();                       // MaxPattern from SongData: per channel the highest pattern with a non-zero value, 0 when none

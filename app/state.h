@@ -23,13 +23,22 @@ constexpr int MAX_VALUE = 31;       // every song value lies in 0..31
 constexpr int SAMPLE_SLOTS = 800;   // sample bank: kit k hit h at k*10+h, lead i at 100+i, ...
 constexpr int CHORD_SLOTS = 64;     // chord strings kept from the settings (63 used at most)
 
+// Offsets of a cell's values from its column 0; the cursor's columns are the first three.
+constexpr int NOTE_COLUMN = 0;      // note 1..30, 0 none
+constexpr int VOLUME_COLUMN = 1;    // 1..30 a volume, 31 the cut, 0 none
+constexpr int EFFECT_COLUMN = 2;    // effect number, 0 none
+constexpr int VALUE_COLUMN = 3;     // the effect's value
+
 // Player states.
 constexpr int STATE_EDITING = 0;
 constexpr int STATE_PATTERN = 1;    // looping the edited pattern
 constexpr int STATE_SONG = 2;       // playing the generated song
 
+// The panel's tempo setting: TEMPO_MIN..TEMPO_MAX in steps of TEMPO_STEP.
+constexpr int TEMPO_MIN = 5, TEMPO_MAX = 320, TEMPO_STEP = 5;
+
 inline std::array<int, SONG_SIZE> SongData{};        // 0..31 each: the song array
-inline std::string TuneName = "Temp";                 // current song's name, without "tunes/" and ".png"
+inline std::string TuneName = "Temp";                 // current song's name, without the song folder and ".png"
 inline int PlayerState = STATE_EDITING;               // 0 editing, 1 pattern play, 2 song play
 inline int EditPattern = 0;                           // 0..63: pattern shown, edited and played in state 1
 inline int CursorRow = 0;                             // 0..63
@@ -59,22 +68,31 @@ inline std::shared_ptr<TStream> DebugFile;            // the open debug log; nul
 inline int StartTime = 0;                             // clock ms at start-up: time base of the debug log
 inline std::shared_ptr<TImage> IconImage;             // icon strip of 20 frames; null when it failed to load
 inline std::array<std::shared_ptr<TSound>, SAMPLE_SLOTS> SampleBank{};  // sample slots; null = empty
-inline std::array<int, 8> InstrumentCount{};          // variants per instrument type 1..4 (1 drum kit, 2 lead, 3 accompaniment, 4 bass)
-inline std::array<int, 8> InstrumentVariant{};        // chosen variant, 1-based, indexed by channel + 1
-inline std::array<std::shared_ptr<TChannel>, 8> ChannelVoice{};  // audio channel sounding for each channel
-inline std::array<float, 8> ChannelLevel{};           // envelope level: 4.0 drum hit, 1.5 note, falls per row
-inline std::array<float, 8> ChannelRate{};            // playback rate of the channel's voice
-inline std::array<float, 8> ChannelVolume{};          // last volume sent to the channel's voice
-inline std::array<int, 8> ChannelMuted{};             // 1 mutes the channel
-inline std::array<int, 8> NextMuted{};                // song play: the next section's mute
-inline std::array<int, 8> EarlyEntry{};               // song play: 1 = may come in over the last 8 rows before its section
-inline std::array<int, 8> ChannelPattern{};           // song play: 0..63, pattern each channel plays
-inline std::array<int, 8> MaxPattern{};               // highest pattern holding a non-zero value per channel, from the last load
+inline std::array<int, MaxChannels> InstrumentCount{};                     // variants per instrument type 1..4 (1 drum kit, 2 lead, 3 accompaniment, 4 bass)
+inline std::array<int, MaxChannels> InstrumentVariant{};                   // chosen variant, 1-based, indexed by channel + 1
+inline std::array<std::shared_ptr<TChannel>, MaxChannels> ChannelVoice{};  // audio channel sounding for each channel
+inline std::array<float, MaxChannels> ChannelLevel{};                      // 0..4 envelope level: 4.0 drum hit, 1.5 note, falls per row
+inline std::array<float, MaxChannels> ChannelRate{};                       // playback rate of the channel's voice
+inline std::array<float, MaxChannels> ChannelVolume{};                     // 0..1: last volume sent to the channel's voice
+inline std::array<int, MaxChannels> ChannelMuted{};                        // 1 mutes the channel
+inline std::array<int, MaxChannels> NextMuted{};                           // song play: the next section's mute
+inline std::array<int, MaxChannels> EarlyEntry{};                          // song play: 1 = may come in over the last 8 rows before its section
+inline std::array<int, MaxChannels> ChannelPattern{};                      // song play: 0..63, pattern each channel plays
+inline std::array<int, MaxChannels> MaxPattern{};                          // highest pattern holding a non-zero value per channel, from the last load
+inline bool LastLoadSucceeded = false;                                     // whether the last LoadSong filled SongData (the Load command keeps the old name otherwise)
 
 // Puts every item above back to its start value (as before start-up).
 void ResetProgramState();
+
+// Whether every item checked once per frame lies in its range: the cursor, the patterns, the
+// rows and levels in play, the panel's settings, and the values of the cursor's cell and of the
+// rows that play next. Debug builds assert it at the end of every frame.
+bool ProgramStateInRange();
 
 // Index in SongData of column 0 of a cell.
 constexpr int CellStart(int pattern, int channel, int row) {
     return pattern * PATTERN_SIZE + channel * CHANNEL_SIZE + row * ROW_SIZE;
 }
+
+// The pattern a channel plays and the grid shows: in song play the channel's own, else EditPattern.
+inline int PatternOfChannel(int channel) { return PlayerState == STATE_SONG ? ChannelPattern[channel] : EditPattern; }

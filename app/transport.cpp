@@ -5,6 +5,7 @@
 #include "arrangement.h"
 #include "controls.h"
 #include "instruments.h"
+#include "keys.h"
 #include "platform/platform.h"
 #include "sequencer.h"
 #include "song_image.h"
@@ -14,7 +15,6 @@ namespace {
 
 constexpr float FADE_STEP = 0.05f;         // per frame while editing
 constexpr float SCALING_THRESHOLD = 1.0f;  // a voice keeps its own volume while its level is at or above
-constexpr int TEMPO_STEP = 5;
 constexpr int TEMPO_SPREAD = 3;            // a song plays up to 3 tempo steps off the panel's tempo
 const std::string SCRATCH_SONG = "_Play.png";
 
@@ -33,7 +33,7 @@ constexpr PlayIcon PLAY_ICONS[] = {
 void RefreshMaxPattern() {
     if (SaveSong(SCRATCH_SONG)) {
         LoadSong(SCRATCH_SONG);
-        if (SongLoadSucceeded()) return;
+        if (LastLoadSucceeded) return;
     }
     ComputeMaxPattern();
 }
@@ -50,8 +50,8 @@ void FadeChannels() {
 }
 
 void HandleTransport() {
-    int space = KeyHitCount(VK_SPACE) != 0;
-    int f5 = KeyHitCount(VK_F5) != 0;
+    int space = Pressed(VK_SPACE);
+    int f5 = Pressed(VK_F5);
     if ((space || f5) && PlayerState > STATE_EDITING) {
         StopPlayback();
         space = f5 = 0;
@@ -86,15 +86,16 @@ void StartSongPlay() {
     StartSong(seed, tempo);
 }
 
-// A box that holds the frame loop would leave the voices sounding and the rows falling behind.
-void StopForDialog() {
+// A box that holds the frame loop would leave the voices sounding and the rows falling behind,
+// so every dialog and message box stops first, this way.
+void StopKeepingMutes() {
     StopAllChannels();
     PlayerState = STATE_EDITING;
 }
 
+// The song's mutes are its own; the edited pattern's are the user's and stay.
 void StopPlayback() {
     if (PlayerState == STATE_SONG)
         for (int channel = 0; channel < ChannelCount; ++channel) ChannelMuted[channel] = 0;
-    PlayerState = STATE_EDITING;
-    StopAllChannels();
+    StopKeepingMutes();
 }

@@ -80,7 +80,7 @@ void LoadStartSong(benchmark::State& state, int textChunks) {
     for (auto _ : state) {
         SongData.fill(0);
         LoadSong("Temp");
-        if (!SongLoadSucceeded()) state.SkipWithError("the song did not load");
+        if (!LastLoadSucceeded) state.SkipWithError("the song did not load");
     }
     state.counters["file_MB"] = double(fs::file_size("tunes/Temp.png")) / MEBIBYTE;
 }

@@ -80,7 +80,7 @@ void BM_LoadSong(benchmark::State& state) {
         LoadSong("Bench");
         benchmark::DoNotOptimize(SongData[0]);
     }
-    if (!SongLoadSucceeded()) state.SkipWithError("the song did not load");
+    if (!LastLoadSucceeded) state.SkipWithError("the song did not load");
 }
 
 // Argument 1: every value set; 0: a typical song.

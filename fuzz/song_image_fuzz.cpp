@@ -127,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const std::shared_ptr<TPixmap> picture = ReadPngPixmap(path, SONG_SIDE);
     const bool isSong = picture && picture->width == SONG_SIDE && picture->height == SONG_SIDE;
-    if (isSong != SongLoadSucceeded()) Fail("LoadSong's success differs from the picture's readability", 0);
+    if (isSong != LastLoadSucceeded) Fail("LoadSong's success differs from the picture's readability", 0);
     if (isSong) {
         ExpectSongFrom(*picture);
         ExpectSaveRoundTrip();

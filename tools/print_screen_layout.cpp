@@ -25,7 +25,7 @@ void PrintColour(const char* name, int red, int green, int blue) {
 }
 
 void PrintSchemeColour(const char* name, int kind) {
-    SetSchemeColor(kind, FULL_BRIGHTNESS);
+    SetSchemeColour(kind, FULL_BRIGHTNESS);
     int red, green, blue;
     CurrentColor(red, green, blue);
     PrintColour(name, red, green, blue);

@@ -416,7 +416,7 @@ TEST_F(Commands, SongPlayCopiesThePatternTheGridShowsForTheChannel) {
     ChannelPattern[3] = 7;
     CtrlFrame({'C'});
     EXPECT_EQ(Clipboard[10], 14);
-    ChannelPattern[3] = 70;  // out of range: the nearest pattern, as the grid shows it
+    ChannelPattern[3] = 63;  // the song's last pattern
     CtrlFrame({'C'});
     EXPECT_EQ(Clipboard[10], 16);
     EXPECT_EQ(PlayerState, STATE_SONG);

@@ -23,7 +23,7 @@ constexpr float FULL = FULL_BRIGHTNESS, BEAT = BEAT_ROW_BRIGHTNESS, DIM = OTHER_
 // The colour the program draws a kind in at a brightness. The palette's own values are written
 // down once, in the tests of the palette below; every other test names a colour by its kind.
 uint32_t Scheme(int kind, float brightness) {
-    SetSchemeColor(kind, brightness);
+    SetSchemeColour(kind, brightness);
     int red, green, blue;
     CurrentColor(red, green, blue);
     return Rgb(red, green, blue);
@@ -58,7 +58,7 @@ protected:
     }
 };
 
-// ---- The palette: SetSchemeColor and the greys --------------------------------------------------
+// ---- The palette: SetSchemeColour and the greys -------------------------------------------------
 
 struct SchemeCase {
     int kind;
@@ -286,8 +286,8 @@ TEST_F(PatternGrid, SongPlayShowsEachChannelsOwnPattern) {
     PlayerState = STATE_SONG;
     CursorRow = 30;
     ChannelPattern[0] = 5;
-    ChannelPattern[1] = 70;  // out of range: the nearest pattern is shown
-    ChannelPattern[2] = -3;
+    ChannelPattern[1] = 63;  // the song's first and last patterns
+    ChannelPattern[2] = 0;
     SetCell(5, 0, 33, 13, 0, 0, 0);
     SetCell(63, 1, 33, 13, 0, 0, 0);
     SetCell(0, 2, 33, 13, 0, 0, 0);
@@ -298,9 +298,9 @@ TEST_F(PatternGrid, SongPlayShowsEachChannelsOwnPattern) {
     EXPECT_EQ(FieldInk(1, 33, NOTE), std::set<uint32_t>{filled});
     EXPECT_EQ(FieldInk(2, 33, NOTE), std::set<uint32_t>{filled});
     EXPECT_EQ(FieldInk(0, 34, NOTE), std::set<uint32_t>{empty});
-    EXPECT_EQ(PatternShown(0), 5);
-    EXPECT_EQ(PatternShown(1), 63);
-    EXPECT_EQ(PatternShown(2), 0);
+    EXPECT_EQ(PatternOfChannel(0), 5);
+    EXPECT_EQ(PatternOfChannel(1), 63);
+    EXPECT_EQ(PatternOfChannel(2), 0);
 }
 
 TEST_F(PatternGrid, EditingShowsTheEditedPatternOnEveryChannel) {
@@ -310,7 +310,7 @@ TEST_F(PatternGrid, EditingShowsTheEditedPatternOnEveryChannel) {
     SetCell(9, 4, 33, 13, 0, 0, 0);
     DrawGrid();
     EXPECT_EQ(FieldInk(4, 33, NOTE), std::set<uint32_t>{Scheme(KIND_CHANNEL, FULL)});
-    EXPECT_EQ(PatternShown(0), 9);
+    EXPECT_EQ(PatternOfChannel(0), 9);
 }
 
 // ---- Clicks --------------------------------------------------------------------------------------

@@ -165,7 +165,7 @@ protected:
     void ExpectSongUntouched() {
         EXPECT_TRUE(SongData == before_);
         EXPECT_EQ(MaxPattern, (std::array<int, 8>{1, 2, 3, 4, 5, 6, 7, 8}));
-        EXPECT_FALSE(SongLoadSucceeded());
+        EXPECT_FALSE(LastLoadSucceeded);
     }
     std::array<int, SONG_SIZE> before_{};
 };
@@ -185,7 +185,7 @@ TEST_F(SongImage, RoundTripKeepsEveryValueOfAllEightChannelsAndColumns) {
     ASSERT_EQ(SaveSong("Round"), 1);
     SongData.fill(0);
     LoadSong("Round");
-    EXPECT_TRUE(SongLoadSucceeded());
+    EXPECT_TRUE(LastLoadSucceeded);
     EXPECT_TRUE(SongData == saved);
     // Spot checks of the stored-only channels and columns.
     EXPECT_EQ(SongData[CellStart(63, 7, 63) + 7], saved[CellStart(63, 7, 63) + 7]);
@@ -257,7 +257,7 @@ TEST_F(SongImage, ReadingTakesBlueDivEightAndIgnoresTheRest) {
         return noise | blue;
     });
     LoadSong("Blue");
-    ASSERT_TRUE(SongLoadSucceeded());
+    ASSERT_TRUE(LastLoadSucceeded);
     struct Case { int blue; int value; };
     const Case cases[] = {{0, 0}, {7, 0}, {8, 1}, {15, 1}, {16, 2}, {247, 30}, {248, 31}, {255, 31}};
     for (const Case& c : cases)
@@ -351,7 +351,7 @@ TEST_F(SongImage, PicturesOfOtherColourTypesLoadAsSongs) {
                  c.colorType == PNG_COLOR_TYPE_PALETTE ? palette : std::vector<png_color>{});
         SongData.fill(0);
         LoadSong(c.name);
-        ASSERT_TRUE(SongLoadSucceeded());
+        ASSERT_TRUE(LastLoadSucceeded);
         EXPECT_EQ(SongData[0], c.value);
         EXPECT_EQ(SongData[SONG_SIZE - 1], c.value);
         EXPECT_EQ(MaxPattern[7], 63);

@@ -59,7 +59,7 @@ protected:
         EXPECT_EQ(MaxPattern, maxBefore_);
     }
     void ExpectSongOfSongRows() {
-        ASSERT_TRUE(SongLoadSucceeded());
+        ASSERT_TRUE(LastLoadSucceeded);
         for (int y = 0; y < SIDE; ++y)
             for (int x = 0; x < SIDE; ++x) ASSERT_EQ(ValueOfPixel(x, y), (x + y) % (MAX_VALUE + 1)) << x << ", " << y;
     }
@@ -83,7 +83,7 @@ TEST_F(PngBombTest, HeaderClaimingAHugePictureIsRefused) {
         WriteBytes("tunes/Bomb.png", Signature() + Header(claim.width, claim.height, 8, PNG_COLOR_TYPE_RGB_ALPHA) +
                                          ImageData(Zlib(std::string(1024, '\0'))) + End());
         LoadSong("Bomb");
-        EXPECT_FALSE(SongLoadSucceeded());
+        EXPECT_FALSE(LastLoadSucceeded);
         ExpectSongUnchanged();
     }
 }
@@ -97,7 +97,7 @@ TEST_F(PngBombTest, LargestDecodablePictureIsNotASong) {
     for (int y = 0; y < LARGE; ++y) rows += row;
     WriteBytes("tunes/Large.png", Signature() + Header(LARGE, LARGE, 8, PNG_COLOR_TYPE_GRAY) + ImageData(Zlib(rows)) + End());
     LoadSong("Large");
-    EXPECT_FALSE(SongLoadSucceeded());
+    EXPECT_FALSE(LastLoadSucceeded);
     ExpectSongUnchanged();
 }
 
@@ -147,7 +147,7 @@ TEST_F(PngBombTest, ChunkClaimingGigabytesInATinyFileIsRefused) {
     lying += std::string(64, 'x');
     WriteBytes("tunes/Lying.png", lying);
     LoadSong("Lying");
-    EXPECT_FALSE(SongLoadSucceeded());
+    EXPECT_FALSE(LastLoadSucceeded);
     ExpectSongUnchanged();
 }
 

@@ -94,7 +94,7 @@ TEST_F(SettingsFileTest, TenMegabyteSongNameStartsAnEmptySong) {
     WriteFile(SETTINGS, "TUNE=" + ChordLetters(TEN_MEGABYTES) + "\n");
     StartUp();
     EXPECT_EQ(TuneName.size(), TEN_MEGABYTES);
-    EXPECT_FALSE(SongLoadSucceeded());
+    EXPECT_FALSE(LastLoadSucceeded);
     for (int index = 0; index < SONG_SIZE; ++index) ASSERT_EQ(SongData[index], 0) << index;
     RunFrames(FRAMES);
 }

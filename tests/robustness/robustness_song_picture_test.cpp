@@ -165,7 +165,7 @@ TEST_F(SongPictureTest, EveryColourTypeLoadsAsBlueDivEight) {
 
         LoadSong(kind.name);
 
-        ASSERT_TRUE(SongLoadSucceeded());
+        ASSERT_TRUE(LastLoadSucceeded);
         std::array<int, MaxChannels> expectedMax{};
         int wrong = 0;
         for (int y = 0; y < SIDE; ++y)
@@ -221,7 +221,7 @@ TEST_F(SongPictureTest, TruncatedSongLeavesTheOpenSongAsItWas) {
 
         LoadSong("Cut");
 
-        EXPECT_FALSE(SongLoadSucceeded());
+        EXPECT_FALSE(LastLoadSucceeded);
         EXPECT_TRUE(SongData == songBefore);
         EXPECT_EQ(MaxPattern, maxBefore);
     }

@@ -50,7 +50,7 @@ TEST_F(TextChunksTest, StartSongWithTextChunksLoads) {
     WriteSongWithTextChunks("Bomb");
     const Outcome outcome = hang_check::RunInChild([] {
         StartUp();
-        return SongLoadSucceeded() && HoldsTheNotes() && RunFrame() == 0;
+        return LastLoadSucceeded && HoldsTheNotes() && RunFrame() == 0;
     });
     EXPECT_EQ(outcome, Outcome::True) << hang_check::Name(outcome);
 }

@@ -132,7 +132,7 @@ TEST_F(DemoSong, IsWrittenIntoAFolderWithoutOneAndLoadsBack) {
     SongData.fill(0);
     fs::current_path(program);
     LoadSong(DEMO_SONG_NAME);
-    ASSERT_TRUE(SongLoadSucceeded());
+    ASSERT_TRUE(LastLoadSucceeded);
     EXPECT_TRUE(SongData == composed);
 }
 

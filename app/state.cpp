@@ -1,0 +1,65 @@
+// The ranges of the program state that hold at the end of every frame. Every song value lies in
+// 0..31, but reading all 262,144 of them each frame costs too much, so only the cells the next
+// frame reads first are checked: the cursor's and those of the rows that play next.
+#include "state.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr float MAX_LEVEL = 4.0f;   // a drum hit's level, the highest an envelope starts at
+constexpr float MAX_VOLUME = 1.0f;
+constexpr int CURSOR_COLUMNS = 3;   // note, volume, effect and value
+constexpr int CURSOR_STEPS[] = {1, 4, 8, 16};
+
+bool InRange(int value, int low, int high) { return low <= value && value <= high; }
+bool InRange(float value, float low, float high) { return std::isfinite(value) && low <= value && value <= high; }
+
+bool IsCursorStep(int step) {
+    for (int allowed : CURSOR_STEPS)
+        if (step == allowed) return true;
+    return false;
+}
+
+bool CellInRange(int pattern, int channel, int row) {
+    const int start = CellStart(pattern, channel, row);
+    for (int column = 0; column < ColumnCount; ++column)
+        if (!InRange(SongData[start + column], 0, MAX_VALUE)) return false;
+    return true;
+}
+
+bool CursorInRange() {
+    return InRange(CursorRow, 0, RowCount - 1) && InRange(CursorChannel, 0, ChannelCount - 1) &&
+           InRange(CursorColumn, 0, CURSOR_COLUMNS - 1) && IsCursorStep(CursorStep);
+}
+
+bool SettingsInRange() {
+    return InRange(PlayerState, STATE_EDITING, STATE_SONG) && InRange(EditPattern, 0, PatternCount - 1) &&
+           InRange(TempoSetting, TEMPO_MIN, TEMPO_MAX) && TempoSetting % TEMPO_STEP == 0;
+}
+
+bool ChannelInRange(int channel) {
+    return InRange(ChannelPattern[channel], 0, PatternCount - 1) && InRange(ChannelLevel[channel], 0.0f, MAX_LEVEL) &&
+           InRange(ChannelVolume[channel], 0.0f, MAX_VOLUME);
+}
+
+bool ChannelsInRange() {
+    for (int channel = 0; channel < ChannelCount; ++channel)
+        if (!ChannelInRange(channel)) return false;
+    return true;
+}
+
+// The patterns and rows are checked first, so the cells read below lie inside the song.
+bool PlayedCellsInRange() {
+    if (!InRange(CurrentRow, 0, RowCount - 1)) return false;
+    for (int channel = 0; channel < ChannelCount; ++channel)
+        if (!CellInRange(PatternOfChannel(channel), channel, CurrentRow)) return false;
+    return true;
+}
+
+}  // namespace
+
+bool ProgramStateInRange() {
+    return CursorInRange() && SettingsInRange() && ChannelsInRange() &&
+           CellInRange(EditPattern, CursorChannel, CursorRow) && PlayedCellsInRange();
+}
