@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
+#include "debug_log.h"
 #include "instruments.h"
 #include "platform/platform.h"
 #include "sequencer.h"
-#include "settings.h"
 #include "state.h"
 
 namespace {

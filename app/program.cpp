@@ -1,6 +1,7 @@
 #include "program.h"
 
 #include "commands.h"
+#include "debug_log.h"
 #include "frame_end.h"
 #include "instruments.h"
 #include "keyboard.h"
@@ -114,10 +115,7 @@ int RunFrame() {
     return HandleQuitKeys();
 }
 
-void ShutDown() {
-    if (DebugFile) TIO::Close(DebugFile.get());
-    DebugFile.reset();
-}
+void ShutDown() { CloseDebugLog(); }
 
 int MainProgram() {
     if (MainEntered) return 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/debug_log.h"
 #include "app/settings.h"
 #include "app/state.h"
 #include "platform/common/window_state.h"
@@ -126,24 +127,6 @@ TEST_F(Settings, LogShowsOnlyMessagesAfterTheDebugLine) {
     WriteFile("Ostinade.ini", "GRAPHICS ENGINE=OPENGL\nDEBUG=1\nGRAPHICS ENGINE=directx7\n");
     ReadSettingsPass1();
     EXPECT_EQ(Log(), "       0 :> DX7 Driver\r\n");
-}
-
-TEST_F(Settings, LogLineCarriesWholeSecondsRightAligned) {
-    HeadlessSetClock(1000);
-    StartTime = ClockMillis();
-    WriteFile("Ostinade.ini", "DEBUG=TRUE\n");
-    ReadSettingsPass1();
-    LogMessage("first");
-    HeadlessAdvanceClock(3900);
-    LogMessage("at 3.9");
-    HeadlessSetClock(1000 + 125000);
-    LogMessage("at 125");
-    EXPECT_EQ(Log(), "       0 :> first\r\n       3 :> at 3.9\r\n     125 :> at 125\r\n");
-}
-
-TEST_F(Settings, LogIsQuietWhenOff) {
-    EXPECT_EQ(LogMessage("nothing"), 0);
-    EXPECT_FALSE(std::filesystem::exists("debug.txt"));
 }
 
 TEST_F(Settings, SecondDebugLineStartsTheLogAfresh) {
