@@ -16,7 +16,6 @@
 namespace {
 
 constexpr const char* PROGRAM_TITLE = "Ostinade";
-constexpr int BACK_BUFFER_FLAG = 2;
 constexpr int WINDOW_WIDTH = 800;
 constexpr int WINDOW_HEIGHT = 600;
 constexpr int WINDOW_DEPTH_DESKTOP = 0;
@@ -86,7 +85,7 @@ void ResetProgramState() {
 
 void StartUp() {
     ApplicationTitle = PROGRAM_TITLE;
-    SelectRenderer(Direct3D9Renderer(), BACK_BUFFER_FLAG);
+    SelectRenderer(Direct3D9Renderer(), RENDERER_BACK_BUFFER);
     StartTime = ClockMillis();
     ReadSettingsPass1();
     OpenGraphicsWindow(WINDOW_WIDTH, WINDOW_HEIGHT, WINDOW_DEPTH_DESKTOP, WINDOW_HERTZ, 0);

@@ -12,14 +12,26 @@ constexpr const char* SETTINGS_FILE = "Ostinade.ini";
 constexpr const char* MISSING_FIELD = "-+-";
 constexpr int CHORD_LIMIT = CHORD_SLOTS - 1;  // the last slot stays unused
 
-void SelectOpenGL(const std::string&) {
-    SelectRenderer(OpenGLRenderer(), 2);
-    LogMessage("GL Driver");
-}
+// The words of GRAPHICS ENGINE, upper case, and the back end each selects; any other word keeps
+// the default one.
+struct GraphicsEngine {
+    std::string_view word;
+    TRenderer* (*renderer)();
+    const char* logLine;
+};
 
-void SelectDirectX7(const std::string&) {
-    SelectRenderer(Direct3D7Renderer(), 2);
-    LogMessage("DX7 Driver");
+const GraphicsEngine GRAPHICS_ENGINES[] = {
+    {"OPENGL", OpenGLRenderer, "GL Driver"},
+    {"DIRECTX7", Direct3D7Renderer, "DX7 Driver"},
+};
+
+void SelectGraphicsEngine(const std::string& value) {
+    const std::string upper = UpperCase(value);
+    for (const GraphicsEngine& engine : GRAPHICS_ENGINES) {
+        if (upper != engine.word) continue;
+        SelectRenderer(engine.renderer(), RENDERER_BACK_BUFFER);
+        LogMessage(engine.logLine);
+    }
 }
 
 // A second accepted line starts the log afresh.
@@ -42,8 +54,7 @@ struct SettingRule {
 
 // Tested in this order on every line; each rule that matches applies.
 const SettingRule FIRST_PASS_RULES[] = {
-    {"GRAPHICS ENGINE", {"OPENGL"}, SelectOpenGL},
-    {"GRAPHICS ENGINE", {"DIRECTX7"}, SelectDirectX7},
+    {"GRAPHICS ENGINE", {}, SelectGraphicsEngine},
     {"DEBUG", {"TRUE", "ON", "1", "ENABLE", "ENABLED"}, EnableDebugLog},
     {"TUNE", {}, SetTuneName},
 };
