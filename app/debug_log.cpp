@@ -1,5 +1,7 @@
 #include "debug_log.h"
 
+#include <cstdint>
+
 #include "state.h"
 
 namespace {
