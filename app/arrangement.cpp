@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
+#include "debug_log.h"
 #include "instruments.h"
 #include "platform/platform.h"
-#include "sequencer.h"
-#include "settings.h"
+#include "row_time.h"
 #include "state.h"
 
 namespace {
@@ -70,7 +70,7 @@ void StartSong(int seed, int tempo) {
     LogMessage("Playing  " + TuneName + " - " + IntToString(seed));
     SectionNumber = 0;
     SongSeed = seed;
-    NextRowTime = WrappingSum(ClockMillis(), FIRST_ROW_DELAY);
+    NextRowTime = FirstRowDueTime(ClockMillis());
     CurrentRow = 0;
     Tempo = tempo;
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "controls.h"
+#include "debug_log.h"
 #include "keys.h"
 #include "platform/platform.h"
-#include "settings.h"
 #include "song_image.h"
 #include "state.h"
 #include "transport.h"

@@ -6,7 +6,6 @@
 
 namespace {
 constexpr int FRAME_WAIT_MILLIS = 5;
-constexpr int TIMED_PACING = -1;
 }  // namespace
 
 void SampleMouse() {
@@ -16,7 +15,7 @@ void SampleMouse() {
 
 void ShowFrame() {
     SleepMillis(FRAME_WAIT_MILLIS);
-    Flip(TIMED_PACING);
+    Flip(FLIP_PACED);
 }
 
 int HandleQuitKeys() {

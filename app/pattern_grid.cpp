@@ -7,7 +7,7 @@
 #include "controls.h"
 #include "note_tables.h"
 #include "platform/platform.h"
-#include "sequencer.h"
+#include "row_time.h"
 #include "state.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "commands.h"
+#include "debug_log.h"
 #include "frame_end.h"
 #include "instruments.h"
 #include "keyboard.h"
@@ -17,7 +18,6 @@
 namespace {
 
 constexpr const char* PROGRAM_TITLE = "Ostinade";
-constexpr int BACK_BUFFER_FLAG = 2;
 constexpr int WINDOW_WIDTH = 800;
 constexpr int WINDOW_HEIGHT = 600;
 constexpr int WINDOW_DEPTH_DESKTOP = 0;
@@ -88,7 +88,7 @@ void ResetProgramState() {
 
 void StartUp() {
     ApplicationTitle = PROGRAM_TITLE;
-    SelectRenderer(Direct3D9Renderer(), BACK_BUFFER_FLAG);
+    SelectRenderer(Direct3D9Renderer(), RENDERER_BACK_BUFFER);
     StartTime = ClockMillis();
     ReadSettingsPass1();
     OpenGraphicsWindow(WINDOW_WIDTH, WINDOW_HEIGHT, WINDOW_DEPTH_DESKTOP, WINDOW_HERTZ, 0);
@@ -119,10 +119,7 @@ int RunFrame() {
     return quit;
 }
 
-void ShutDown() {
-    if (DebugFile) TIO::Close(DebugFile.get());
-    DebugFile.reset();
-}
+void ShutDown() { CloseDebugLog(); }
 
 int MainProgram() {
     if (MainEntered) return 0;

@@ -3,11 +3,10 @@
 // and a late frame is caught up one row per call without skipping a row.
 #include "sequencer.h"
 
-#include <cstdint>
-
 #include "arrangement.h"
 #include "platform/platform.h"
 #include "row_playback.h"
+#include "row_time.h"
 #include "state.h"
 
 namespace {
@@ -16,9 +15,6 @@ constexpr int EFFECT_PATTERN_BREAK = 8;
 constexpr int EFFECT_ORDER = 27;
 constexpr int ORDER_UP = 1;              // moves up on passes with RepeatsLeft odd
 constexpr int ORDER_DOWN = 2;            // moves down on passes with RepeatsLeft even
-constexpr double ROW_PERIOD_SCALE = 8000.0;  // a row every 8000 / Tempo ms
-constexpr double INT_BELOW = -2147483649.0;   // reals strictly between these truncate into 32 bits
-constexpr double INT_ABOVE = 2147483648.0;
 
 int CellOf(int channel) { return CellStart(PatternOfChannel(channel), channel, CurrentRow); }
 
@@ -32,21 +28,7 @@ void ApplyOrder(int channel, int value) {
     ChannelPattern[channel] = pattern;
 }
 
-// The sum is truncated as a whole, so below zero each step comes out rounded up (85 ms at 95).
-int NextDueTime(int dueTime, int tempo) {
-    return TruncateToInt(dueTime + (1.0 / tempo) * ROW_PERIOD_SCALE);
-}
-
 }  // namespace
-
-int TruncateToInt(double value) {
-    if (!(value > INT_BELOW && value < INT_ABOVE)) return INT32_MIN;  // NaN fails the test too
-    return static_cast<int>(value);
-}
-
-int WrappingSum(int a, int b) {
-    return static_cast<int>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
 
 void PlayerTick() {
     if (NextRowTime >= ClockMillis()) return;

@@ -3,33 +3,39 @@
 #include <string_view>
 #include <vector>
 
+#include "debug_log.h"
 #include "state.h"
 
 namespace {
 
 constexpr const char* SETTINGS_FILE = "Ostinade.ini";
-constexpr const char* DEBUG_LOG_FILE = "debug.txt";
 constexpr const char* MISSING_FIELD = "-+-";
-constexpr int LOG_SECONDS_WIDTH = 8;
-constexpr int MILLIS_PER_SECOND = 1000;
 constexpr int CHORD_LIMIT = CHORD_SLOTS - 1;  // the last slot stays unused
 
-void SelectOpenGL(const std::string&) {
-    SelectRenderer(OpenGLRenderer(), 2);
-    LogMessage("GL Driver");
+// The words of GRAPHICS ENGINE, upper case, and the back end each selects; any other word keeps
+// the default one.
+struct GraphicsEngine {
+    std::string_view word;
+    TRenderer* (*renderer)();
+    const char* logLine;
+};
+
+const GraphicsEngine GRAPHICS_ENGINES[] = {
+    {"OPENGL", OpenGLRenderer, "GL Driver"},
+    {"DIRECTX7", Direct3D7Renderer, "DX7 Driver"},
+};
+
+void SelectGraphicsEngine(const std::string& value) {
+    const std::string upper = UpperCase(value);
+    for (const GraphicsEngine& engine : GRAPHICS_ENGINES) {
+        if (upper != engine.word) continue;
+        SelectRenderer(engine.renderer(), RENDERER_BACK_BUFFER);
+        LogMessage(engine.logLine);
+    }
 }
 
-void SelectDirectX7(const std::string&) {
-    SelectRenderer(Direct3D7Renderer(), 2);
-    LogMessage("DX7 Driver");
-}
-
-// A second accepted line starts the log afresh; the earlier opening is closed first so its
-// lines are not lost in an unflushed buffer.
-void OpenDebugLog(const std::string&) {
-    if (DebugFile) TIO::Close(DebugFile.get());
-    DebugFile = OpenWriteStream(DEBUG_LOG_FILE);
-}
+// A second accepted line starts the log afresh.
+void EnableDebugLog(const std::string&) { OpenDebugLog(); }
 
 // A key whose value is kept as it stands needs only its row below.
 template <std::string* text>
@@ -51,9 +57,8 @@ struct SettingRule {
 
 // Tested in this order on every line; each rule that matches applies.
 const SettingRule FIRST_PASS_RULES[] = {
-    {"GRAPHICS ENGINE", {"OPENGL"}, SelectOpenGL},
-    {"GRAPHICS ENGINE", {"DIRECTX7"}, SelectDirectX7},
-    {"DEBUG", {"TRUE", "ON", "1", "ENABLE", "ENABLED"}, OpenDebugLog},
+    {"GRAPHICS ENGINE", {}, SelectGraphicsEngine},
+    {"DEBUG", {"TRUE", "ON", "1", "ENABLE", "ENABLED"}, EnableDebugLog},
     {"TUNE", {}, SetText<&TuneName>},
 };
 
@@ -125,13 +130,3 @@ std::string SettingValue(const std::string& line) { return TrimString(GetField(l
 void ReadSettingsPass1() { ReadSettings(FIRST_PASS_RULES); }
 
 void ReadSettingsPass2() { ReadSettings(SECOND_PASS_RULES); }
-
-int LogMessage(const std::string& message) {
-    // Unsigned subtraction keeps the elapsed time right across a wrap of the counter.
-    const int elapsed = static_cast<int>(static_cast<uint32_t>(ClockMillis()) - static_cast<uint32_t>(StartTime));
-    const int seconds = elapsed / MILLIS_PER_SECOND;
-    if (!DebugFile) return 0;
-    const std::string field = RightString(std::string(LOG_SECONDS_WIDTH, ' ') + IntToString(seconds), LOG_SECONDS_WIDTH);
-    TStream::WriteLine(DebugFile.get(), field + " :> " + message);
-    return 0;
-}

@@ -1,4 +1,4 @@
-// The settings file "Ostinade.ini" (KEY=value lines) and the debug log "debug.txt".
+// The settings file "Ostinade.ini" (KEY=value lines).
 #pragma once
 #include <string>
 
@@ -7,4 +7,3 @@ std::string SettingKey(const std::string& line);    // text before the first "="
 std::string SettingValue(const std::string& line);  // text between the first and second "=", trimmed
 void ReadSettingsPass1();  // GRAPHICS ENGINE, DEBUG, TUNE: before the window opens
 void ReadSettingsPass2();  // ADDITIVE, CHORD: after the song and the samples are loaded
-int LogMessage(const std::string& message);  // one line in debug.txt when it is open; returns 0

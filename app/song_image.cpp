@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
+#include "debug_log.h"
 #include "platform/platform.h"
-#include "settings.h"
 #include "state.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "instruments.h"
 #include "keys.h"
 #include "platform/platform.h"
-#include "sequencer.h"
+#include "row_time.h"
 #include "song_image.h"
 #include "state.h"
 
@@ -73,7 +73,7 @@ void HandleTransport() {
 
 void StartPatternPlay() {
     PlayerState = STATE_PATTERN;
-    NextRowTime = WrappingSum(ClockMillis(), FIRST_ROW_DELAY);
+    NextRowTime = FirstRowDueTime(ClockMillis());
     CurrentRow = CursorRow;
 }
 

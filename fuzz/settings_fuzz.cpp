@@ -19,13 +19,12 @@ namespace {
 
 const char* const SETTINGS_FILE = "Ostinade.ini";
 constexpr int CHORD_LIMIT = 63;
-constexpr int BACK_BUFFER_FLAG = 2;
 constexpr int WINDOW_WIDTH = 800, WINDOW_HEIGHT = 600, WINDOW_DEPTH_DESKTOP = 0, WINDOW_HERTZ = 60;
 constexpr unsigned char LAST_BLANK = 32;
 const char* const DEFAULT_TUNE = "Temp";
 
 struct ExpectedSettings {
-    std::string renderer = "direct3d9";
+    std::string renderer = "window surface";
     bool debugLog = false;
     std::string tune = DEFAULT_TUNE;
     std::string additive;
@@ -90,8 +89,8 @@ ExpectedSettings ExpectedFrom(const uint8_t* data, size_t size) {
     for (const std::string& line : SplitLines(data, size)) {
         std::string key, value;
         SplitSetting(line, &key, &value);
-        if (key == "GRAPHICS ENGINE" && Upper(value) == "OPENGL") expected.renderer = "opengl";
-        if (key == "GRAPHICS ENGINE" && Upper(value) == "DIRECTX7") expected.renderer = "direct3d7";
+        if (key == "GRAPHICS ENGINE" && Upper(value) == "OPENGL") expected.renderer = "opengl renderer";
+        if (key == "GRAPHICS ENGINE" && Upper(value) == "DIRECTX7") expected.renderer = "software renderer";
         if (key == "DEBUG" && OneOf(value, {"TRUE", "ON", "1", "ENABLE", "ENABLED"})) expected.debugLog = true;
         if (key == "TUNE") expected.tune = value;
         if (key == "ADDITIVE") expected.additive = value;
@@ -106,7 +105,7 @@ void StartFromDefaults() {
     AdditivePath.clear();
     ChordList.fill(std::string());
     ChordCount = 0;
-    SelectRenderer(Direct3D9Renderer(), BACK_BUFFER_FLAG);
+    SelectRenderer(Direct3D9Renderer(), RENDERER_BACK_BUFFER);
 }
 
 void ExpectSettings(const ExpectedSettings& expected) {

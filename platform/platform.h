@@ -63,7 +63,8 @@ struct TRenderer;                    // a drawing back end; null means none
 TRenderer* Direct3D9Renderer();      // default back end: presents through the window's own surface
 TRenderer* Direct3D7Renderer();      // presents through SDL's software renderer
 TRenderer* OpenGLRenderer();         // presents through SDL's OpenGL renderer
-void SelectRenderer(TRenderer* renderer, int defaultFlags);  // back end of the next window; flag 2 = back buffer
+constexpr int RENDERER_BACK_BUFFER = 2;  // default flag of SelectRenderer: draw into a back buffer
+void SelectRenderer(TRenderer* renderer, int defaultFlags);  // back end of the next window
 
 // Opens the centred, non-resizable window captioned with ApplicationTitle; depth 0 = windowed;
 // hertz paces Flip. Falls back to the window-surface back end when the chosen one cannot start.
@@ -98,9 +99,10 @@ struct TImage {
 // A null image or a frame outside the strip draws nothing.
 void DrawImageFrame(const TImage* image, double x, double y, int frame);
 
-// Shows the frame drawn since Cls. sync -1: timed pacing at the window's hertz (16, 17, 17 ms at
-// 60 Hz; a late frame is shown at once and the schedule restarts). Also gathers the input events
-// that arrived since the previous Flip.
+// Shows the frame drawn since Cls. sync FLIP_PACED: timed pacing at the window's hertz (16, 17,
+// 17 ms at 60 Hz; a late frame is shown at once and the schedule restarts); any other value shows
+// it at once. Also gathers the input events that arrived since the previous Flip.
+constexpr int FLIP_PACED = -1;
 void Flip(int sync);
 
 // ---------------------------------------------------------------------------------------------

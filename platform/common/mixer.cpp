@@ -2,168 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
-constexpr double Pi = 3.14159265358979323846;
 constexpr double FixedOne = 4294967296.0;  // 1.0 in 32.32 fixed point
 constexpr float FractionScale = 1.0f / 4294967296.0f;
-
-// ---- Band-limited copies ----------------------------------------------------------------------
-
-// Every copy comes from the one before it through this one filter: a Kaiser-windowed sinc over
-// the frames of the copy before, cut off at SampleCopyCutoff of the new copy's rate.
-constexpr int CascadeHalfTaps = SampleCopyHalfTaps * SampleCopyFactor;
-constexpr int CascadeTaps = 2 * CascadeHalfTaps + 1;
-// Taps that fall on frames of one phase (frame index modulo the factor) of the copy before.
-constexpr int PhaseTaps = (CascadeTaps + SampleCopyFactor - 1) / SampleCopyFactor;
-// New frames filtered side by side: the taps run across a block, which the compiler spreads over
-// vector lanes.
-constexpr int CopyBlockFrames = 64;
-constexpr int CopyTileBlocks = 64;  // blocks of one channel whose input is split by phase at a time
-
-double BesselI0(double x) {
-    double sum = 1.0, term = 1.0;
-    for (int k = 1; k < 40; ++k) {
-        term *= (x / (2.0 * k)) * (x / (2.0 * k));
-        sum += term;
-        if (term < sum * 1e-12) break;
-    }
-    return sum;
-}
-
-// phase[p][s] is the tap on frame p + factor * s of the window over the copy before; a phase
-// with fewer taps than PhaseTaps ends in zeros.
-struct CascadeFilter {
-    std::array<std::array<float, PhaseTaps>, SampleCopyFactor> phase{};
-};
-
-CascadeFilter MakeCascadeFilter() {
-    const double cutoff = SampleCopyCutoff / SampleCopyFactor;  // cycles per frame of the copy before
-    std::array<double, CascadeTaps> taps{};
-    double sum = 0.0;
-    for (int t = -CascadeHalfTaps; t <= CascadeHalfTaps; ++t) {
-        const double x = 2.0 * cutoff * t;
-        const double sinc = t == 0 ? 1.0 : std::sin(Pi * x) / (Pi * x);
-        const double r = double(t) / CascadeHalfTaps;
-        const double window = BesselI0(SampleCopyKaiserBeta * std::sqrt(std::max(0.0, 1.0 - r * r))) /
-                              BesselI0(SampleCopyKaiserBeta);
-        taps[size_t(t + CascadeHalfTaps)] = sinc * window;
-        sum += sinc * window;
-    }
-    CascadeFilter filter;
-    for (int u = 0; u < CascadeTaps; ++u)
-        filter.phase[size_t(u % SampleCopyFactor)][size_t(u / SampleCopyFactor)] = float(taps[size_t(u)] / sum);
-    return filter;
-}
-
-const CascadeFilter& TheCascadeFilter() {
-    static const CascadeFilter filter = MakeCascadeFilter();  // made once, by whichever thread is first
-    return filter;
-}
-
-// Frames of copy k that the interpolation may read: the pad before, every frame at or before
-// the sound's last frame, and the pad after.
-int64_t CopyFrameCount(int64_t frames, int k) {
-    return SamplePadBefore + ((frames - 1) >> k) + 1 + SamplePadAfter;
-}
-
-// The sound's own frames in copy k, pads not counted.
-int64_t CopyBodyFrames(int64_t frames, int k) { return ((frames - 1) >> k) + 1; }
-
-// Copy 0: the sound itself between its pads: wrapped frames for a loop, silence for a one-shot.
-// Frames decoded with room to spare are padded where they lie.
-SampleFrames PaddedOriginal(SampleFrames frames, int channels, int64_t count, bool looping) {
-    auto pad = [&](int64_t from, int64_t to) {
-        std::vector<float> values;
-        for (int64_t i = from; i < to; ++i) {
-            int64_t wrapped = i % count;
-            if (wrapped < 0) wrapped += count;
-            for (int c = 0; c < channels; ++c)
-                values.push_back(looping ? frames[size_t(wrapped * channels + c)] : 0.0f);
-        }
-        return values;
-    };
-    const std::vector<float> before = pad(-SamplePadBefore, 0);
-    const std::vector<float> after = pad(count, count + SamplePadAfter);
-    frames.insert(frames.begin(), before.begin(), before.end());
-    frames.insert(frames.end(), after.begin(), after.end());
-    return frames;
-}
-
-// Frame i of one channel of a copy as the next copy's filter sees it beyond the copy's own
-// frames: wrapped for a loop (exact when the loop's length is a multiple of the decimation), the
-// copy's pads and then silence for a one-shot.
-float CopyFrameAt(const float* origin, int channels, int channel, int64_t body, bool looping,
-                  int64_t i) {
-    if (i >= 0 && i < body) return origin[i * channels + channel];
-    if (looping) {
-        i %= body;
-        if (i < 0) i += body;
-        return origin[i * channels + channel];
-    }
-    if (i >= -SamplePadBefore && i < body + SamplePadAfter) return origin[i * channels + channel];
-    return 0.0f;
-}
-
-// Frame j of copy k (pads included) is the filter centred on frame factor * (j - SamplePadBefore)
-// of copy k - 1. A tile of copy k - 1 at a time is split by phase (frame index modulo the
-// factor), so that every tap reads a run of consecutive frames for a whole block of new frames,
-// from a split small enough to stay in the cache.
-SampleFrames DecimatedCopy(const TSoundData& sound, int k) {
-    constexpr int64_t TileFrames = CopyTileBlocks * CopyBlockFrames;
-    constexpr int64_t PhaseLength = TileFrames + PhaseTaps;
-    const int channels = sound.channels;
-    const float* before = sound.CopyOrigin(k - 1);
-    const int64_t beforeBody = CopyBodyFrames(sound.frames, k - 1);
-    const int64_t total = CopyFrameCount(sound.frames, k);
-    const int64_t first = -int64_t(SamplePadBefore) * SampleCopyFactor - CascadeHalfTaps;
-    const CascadeFilter& filter = TheCascadeFilter();
-
-    SampleFrames copy(size_t(total * channels));
-    std::vector<float> phases(size_t(SampleCopyFactor * PhaseLength));
-    for (int c = 0; c < channels; ++c) {
-        for (int64_t tile = 0; tile < total; tile += TileFrames) {
-            const int64_t start = first + tile * SampleCopyFactor;
-            for (int64_t m = 0; m < SampleCopyFactor * PhaseLength; ++m)
-                phases[size_t((m % SampleCopyFactor) * PhaseLength + m / SampleCopyFactor)] =
-                    CopyFrameAt(before, channels, c, beforeBody, sound.loopPadding, start + m);
-            const int64_t tileEnd = std::min(total, tile + TileFrames);
-            for (int64_t from = tile; from < tileEnd; from += CopyBlockFrames) {
-                float sums[CopyBlockFrames] = {};
-                for (int p = 0; p < SampleCopyFactor; ++p) {
-                    const float* line = phases.data() + p * PhaseLength + (from - tile);
-                    for (int s = 0; s < PhaseTaps; ++s) {
-                        const float tap = filter.phase[size_t(p)][size_t(s)];
-                        const float* x = line + s;
-                        for (int b = 0; b < CopyBlockFrames; ++b) sums[b] += tap * x[b];
-                    }
-                }
-                const int64_t count = std::min<int64_t>(CopyBlockFrames, tileEnd - from);
-                for (int64_t b = 0; b < count; ++b) copy[size_t((from + b) * channels + c)] = sums[b];
-            }
-        }
-    }
-    return copy;
-}
-
-int CopiesNeeded(int rate, int deviceRate) {
-    const double highestStep = SampleHighestPlannedRate * rate / std::max(1, deviceRate);
-    int copies = 1;
-    while (copies < SampleMaxCopies && SampleCopyStepLimit * double(1 << (copies - 1)) < highestStep)
-        ++copies;
-    return copies;
-}
-
-// ---- Interpolation ------------------------------------------------------------------------------
-
-// Catmull-Rom through x1..x2 with the outer neighbours x0 and x3, at t in [0, 1).
-inline float Cubic(float x0, float x1, float x2, float x3, float t) {
-    float a = 0.5f * (x3 - x0) + 1.5f * (x1 - x2);
-    float b = x0 - 2.5f * x1 + 2.0f * x2 - 0.5f * x3;
-    float c = 0.5f * (x2 - x0);
-    return ((a * t + b) * t + c) * t + x1;
-}
 
 // Mixes count frames of one voice into the accumulators. shift selects the copy (position >> shift
 // is the position in copy frames). Ramp adds the gain change per frame.
@@ -176,12 +20,12 @@ void MixFrames(const float* origin, int shift, uint64_t& position, uint64_t step
         const uint64_t at = p >> shift;
         const float* f = origin + int64_t(at >> 32) * Channels;
         const float t = float(uint32_t(at)) * FractionScale;
-        const float l = Cubic(f[-Channels], f[0], f[Channels], f[2 * Channels], t);
+        const float l = InterpolateFrame<Channels>(f, t);
         if constexpr (Channels == 1) {
             left[i] += l * gl;
             right[i] += l * gr;
         } else {
-            const float r = Cubic(f[-1], f[1], f[3], f[5], t);
+            const float r = InterpolateFrame<Channels>(f + 1, t);
             left[i] += l * gl;
             right[i] += r * gr;
         }
@@ -211,44 +55,9 @@ float Clamp(float value, float low, float high) {
 
 }  // namespace
 
-// ---- Sound data ------------------------------------------------------------------------------------
-
-std::shared_ptr<TSoundData> MakeSoundOriginal(SampleFrames frames, int channels, int rate,
-                                              bool looping, int deviceRate) {
-    if (channels < 1 || channels > 2 || rate <= 0) return nullptr;
-    const int64_t count = int64_t(frames.size()) / channels;
-    if (count <= 0) return nullptr;
-    frames.resize(size_t(count * channels));
-    auto data = std::make_shared<TSoundData>();
-    data->channels = channels;
-    data->rate = rate;
-    data->frames = count;
-    data->loopPadding = looping;
-    data->plannedCopies = CopiesNeeded(rate, deviceRate);
-    data->copies[0] = PaddedOriginal(std::move(frames), channels, count, looping);
-    data->ready.store(1, std::memory_order_release);
-    return data;
-}
-
-bool MakeNextCopy(TSoundData& sound) {
-    const int k = sound.ReadyCopies();
-    if (k < 1 || k >= sound.plannedCopies) return false;
-    sound.copies[size_t(k)] = DecimatedCopy(sound, k);
-    sound.ready.store(k + 1, std::memory_order_release);
-    return true;
-}
-
-std::shared_ptr<TSoundData> MakeSoundData(const std::vector<float>& frames, int channels, int rate,
-                                          bool looping, int deviceRate) {
-    auto data = MakeSoundOriginal(SampleFrames(frames.begin(), frames.end()), channels, rate, looping,
-                                  deviceRate);
-    if (data) while (MakeNextCopy(*data)) {}
-    return data;
-}
-
 void PanGains(float pan, float& left, float& right) {
     pan = Clamp(pan, -1.0f, 1.0f);
-    const double angle = (double(pan) + 1.0) * Pi / 4.0;
+    const double angle = (double(pan) + 1.0) * std::numbers::pi / 4.0;
     // At the very ends the far side is exactly silent, not a rounding error above it.
     left = pan == 1.0f ? 0.0f : float(std::cos(angle));
     right = pan == -1.0f ? 0.0f : float(std::sin(angle));

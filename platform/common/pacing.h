@@ -1,4 +1,4 @@
-// Timed frame pacing of Flip(-1): the due time of the next frame moves on by 1000 / hertz
+// Timed frame pacing of Flip(FLIP_PACED): the due time of the next frame moves on by 1000 / hertz
 // milliseconds spread over whole milliseconds (16, 17, 17 at 60 Hz); a frame that is already late
 // is shown at once and the schedule restarts from the current time.
 #pragma once

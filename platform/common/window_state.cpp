@@ -3,12 +3,12 @@
 
 namespace {
 
-TRenderer Direct3D9{"direct3d9"};
-TRenderer Direct3D7{"direct3d7"};
-TRenderer OpenGL{"opengl"};
+TRenderer WindowSurface{"window surface"};
+TRenderer SoftwareRendering{"software renderer"};
+TRenderer OpenGLRendering{"opengl renderer"};
 
 struct WindowState {
-    TRenderer* selected = &Direct3D9;
+    TRenderer* selected = &WindowSurface;
     int selectedFlags = 0;
     FramePacer pacer;
 };
@@ -19,13 +19,18 @@ WindowState Window;
 
 std::string ApplicationTitle;
 
-TRenderer* Direct3D9Renderer() { return &Direct3D9; }
-TRenderer* Direct3D7Renderer() { return &Direct3D7; }
-TRenderer* OpenGLRenderer() { return &OpenGL; }
+TRenderer* WindowSurfaceBackEnd() { return &WindowSurface; }
+TRenderer* SoftwareRendererBackEnd() { return &SoftwareRendering; }
+TRenderer* OpenGLRendererBackEnd() { return &OpenGLRendering; }
+
+// The program's names for the back ends.
+TRenderer* Direct3D9Renderer() { return WindowSurfaceBackEnd(); }
+TRenderer* Direct3D7Renderer() { return SoftwareRendererBackEnd(); }
+TRenderer* OpenGLRenderer() { return OpenGLRendererBackEnd(); }
 
 // A null back end keeps the default one.
 void SelectRenderer(TRenderer* renderer, int defaultFlags) {
-    Window.selected = renderer ? renderer : &Direct3D9;
+    Window.selected = renderer ? renderer : &WindowSurface;
     Window.selectedFlags = defaultFlags;
 }
 

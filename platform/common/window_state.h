@@ -5,10 +5,15 @@
 #include "pacing.h"
 
 struct TRenderer {
-    const char* name;  // "direct3d9", "direct3d7", "opengl"
+    const char* name;  // "window surface", "software renderer", "opengl renderer"
 };
 
-TRenderer* SelectedRenderer();      // the back end the next window opens with (direct3d9 at first)
+// The back ends named for what they present through; platform.h gives the program's names for them.
+TRenderer* WindowSurfaceBackEnd();     // the window's own surface, the default
+TRenderer* SoftwareRendererBackEnd();  // SDL's software renderer
+TRenderer* OpenGLRendererBackEnd();    // SDL's OpenGL renderer
+
+TRenderer* SelectedRenderer();      // the back end the next window opens with (the window surface at first)
 int SelectedRendererFlags();        // default flags given with it
-FramePacer& WindowPacer();          // the pacing of Flip(-1) at the open window's hertz
+FramePacer& WindowPacer();          // the pacing of Flip(FLIP_PACED) at the open window's hertz
 void WindowStateReset();

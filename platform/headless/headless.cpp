@@ -17,7 +17,6 @@ namespace {
 
 constexpr int SAVED_FRAME_LEVEL = 6;
 constexpr uint32_t OPAQUE_ALPHA = 0xFF000000u;
-constexpr int NO_SYNC = 0;
 
 struct HeadlessWindow {
     bool open = false;
@@ -76,7 +75,7 @@ void HeadlessAdvanceClock(int millis) { Advance(millis); }
 
 int OpenGraphicsWindow(int, int, int, int hertz, int flags) {
     TRenderer* renderer = SelectedRenderer();
-    if (!renderer) renderer = Direct3D9Renderer();
+    if (!renderer) renderer = WindowSurfaceBackEnd();
     Headless.window.open = true;
     Headless.window.title = ApplicationTitle;
     Headless.window.renderer = renderer->name;
@@ -90,7 +89,7 @@ int OpenGraphicsWindow(int, int, int, int hertz, int flags) {
 void Flip(int sync) {
     ++Headless.framesFlipped;
     if (++Headless.flipsSinceEvents >= FLIPS_THAT_SEE_A_BATCH) StartEvents();
-    if (sync != NO_SYNC) Advance(PacerWaitBeforeShow(WindowPacer(), ClockMillis()));
+    if (sync == FLIP_PACED) Advance(PacerWaitBeforeShow(WindowPacer(), ClockMillis()));
     if (!CanvasFrameChanged()) return;
     CanvasRasterize(Framebuffer.data(), CANVAS_WIDTH);
     CanvasMarkShown();

@@ -37,7 +37,7 @@ bool HeadlessSaveFrame(const std::string& path); // the framebuffer as a PNG, to
 int HeadlessFramesPresented();                   // frames Flip actually rasterized and presented
 int HeadlessFramesFlipped();                     // every call of Flip
 std::string HeadlessWindowTitle();               // caption of the open window; "" when none
-std::string HeadlessRendererName();              // back end the window opened with: "direct3d9", "direct3d7", "opengl"
+std::string HeadlessRendererName();              // back end the window opened with: "window surface", "software renderer", "opengl renderer"
 
 // Sound: renders the mixer offline, interleaved stereo float at HeadlessAudioRate.
 constexpr int HeadlessAudioRate = 48000;

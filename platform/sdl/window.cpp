@@ -1,6 +1,6 @@
-// The program window and the three ways a frame reaches it: the window's own surface
-// ("direct3d9", the default), SDL's software renderer ("direct3d7") and SDL's OpenGL renderer
-// ("opengl"), the latter two through a streaming texture.
+// The program window and the three ways a frame reaches it: the window's own surface (the
+// default), SDL's software renderer and SDL's OpenGL renderer, the latter two through a
+// streaming texture.
 #include <SDL.h>
 #include <SDL_syswm.h>
 
@@ -18,15 +18,15 @@
 namespace {
 
 struct PresentPath {
-    const char* backEnd;    // TRenderer name
+    TRenderer* (*backEnd)();
     const char* sdlDriver;  // SDL render driver; null presents through the window surface
     Uint32 windowFlags;
 };
 
 constexpr PresentPath PRESENT_PATHS[] = {
-    {"direct3d9", nullptr, 0},
-    {"direct3d7", "software", 0},
-    {"opengl", "opengl", SDL_WINDOW_OPENGL},
+    {WindowSurfaceBackEnd, nullptr, 0},
+    {SoftwareRendererBackEnd, "software", 0},
+    {OpenGLRendererBackEnd, "opengl", SDL_WINDOW_OPENGL},
 };
 constexpr PresentPath WINDOW_SURFACE_PATH = PRESENT_PATHS[0];
 
@@ -48,7 +48,7 @@ ProgramWindowState TheWindow;
 
 const PresentPath& PathOf(const TRenderer* renderer) {
     for (const PresentPath& path : PRESENT_PATHS)
-        if (renderer && std::strcmp(path.backEnd, renderer->name) == 0) return path;
+        if (renderer && path.backEnd() == renderer) return path;
     return WINDOW_SURFACE_PATH;
 }
 
@@ -193,9 +193,9 @@ int OpenGraphicsWindow(int width, int height, int /*depth*/, int hertz, int /*fl
     return 1;
 }
 
-// sync -1 waits for the frame's due time; any other value shows the frame at once.
+// FLIP_PACED waits for the frame's due time; any other value shows the frame at once.
 void Flip(int sync) {
-    if (sync == -1) {
+    if (sync == FLIP_PACED) {
         const int wait = PacerWaitBeforeShow(WindowPacer(), ClockMillis());
         if (wait > 0) SleepMillis(wait);
     }

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "app/debug_log.h"
 #include "app/state.h"
 #include "platform/platform.h"
 
-inline void StartLog() { DebugFile = OpenWriteStream("debug.txt"); }
+inline void StartLog() { OpenDebugLog(); }
 
 inline std::vector<std::string> LoggedMessages() {
-    if (DebugFile) TIO::Close(DebugFile.get());
-    DebugFile.reset();
+    CloseDebugLog();
     std::vector<std::string> messages;
     std::shared_ptr<TStream> log = OpenReadStream("debug.txt");
     if (!log) return messages;

@@ -17,7 +17,7 @@ protected:
 TEST_F(Program, StartsWithItsTitleAndDefaultBackEnd) {
     StartUp();
     EXPECT_EQ(HeadlessWindowTitle(), "Ostinade");
-    EXPECT_EQ(HeadlessRendererName(), "direct3d9");
+    EXPECT_EQ(HeadlessRendererName(), "window surface");
     EXPECT_EQ(RunFrame(), 0);
     EXPECT_EQ(HeadlessFramesFlipped(), 1);
 }
@@ -25,7 +25,7 @@ TEST_F(Program, StartsWithItsTitleAndDefaultBackEnd) {
 TEST_F(Program, SettingsChooseTheBackEndBeforeTheWindowOpens) {
     WriteFile("Ostinade.ini", "GRAPHICS ENGINE=OpenGL\nDEBUG=1\n");
     StartUp();
-    EXPECT_EQ(HeadlessRendererName(), "opengl");
+    EXPECT_EQ(HeadlessRendererName(), "opengl renderer");
     ShutDown();
     // The back end was chosen before the log was open, so it is not in it.
     EXPECT_EQ(ReadFile("debug.txt").find("GL Driver"), std::string::npos);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/debug_log.h"
 #include "app/settings.h"
 #include "app/state.h"
 #include "platform/common/window_state.h"
@@ -52,23 +53,23 @@ TEST_F(Settings, FirstPassLines) {
         bool logging;
     };
     const Case cases[] = {
-        {"  graphics engine  =  opengl  \n", "opengl", "Temp", false},
-        {"GRAPHICS  ENGINE=OPENGL\n", "direct3d9", "Temp", false},
-        {"graphics engine=directx7\n", "direct3d7", "Temp", false},
-        {"GRAPHICS ENGINE=Direct3D9\n", "direct3d9", "Temp", false},
-        {"DEBUG=ENABLED\n", "direct3d9", "Temp", true},
-        {"debug = enabled\n", "direct3d9", "Temp", true},
-        {"DEBUG=1\n", "direct3d9", "Temp", true},
-        {"DEBUG=on\r\n", "direct3d9", "Temp", true},
-        {"DEBUG=yes\n", "direct3d9", "Temp", false},
-        {"DEBUG=0\n", "direct3d9", "Temp", false},
-        {"TUNE= My Mixed Song \n", "direct3d9", "My Mixed Song", false},
-        {"TUNE=first=second\n", "direct3d9", "first", false},
-        {"Tune\n", "direct3d9", "Tune", false},
-        {"TUNE=\n", "direct3d9", "", false},
-        {"TUNE=a\nTUNE=b", "direct3d9", "b", false},
-        {"", "direct3d9", "Temp", false},
-        {"\r\r\r\nTUNE=z\r", "direct3d9", "z", false},
+        {"  graphics engine  =  opengl  \n", "opengl renderer", "Temp", false},
+        {"GRAPHICS  ENGINE=OPENGL\n", "window surface", "Temp", false},
+        {"graphics engine=directx7\n", "software renderer", "Temp", false},
+        {"GRAPHICS ENGINE=Direct3D9\n", "window surface", "Temp", false},
+        {"DEBUG=ENABLED\n", "window surface", "Temp", true},
+        {"debug = enabled\n", "window surface", "Temp", true},
+        {"DEBUG=1\n", "window surface", "Temp", true},
+        {"DEBUG=on\r\n", "window surface", "Temp", true},
+        {"DEBUG=yes\n", "window surface", "Temp", false},
+        {"DEBUG=0\n", "window surface", "Temp", false},
+        {"TUNE= My Mixed Song \n", "window surface", "My Mixed Song", false},
+        {"TUNE=first=second\n", "window surface", "first", false},
+        {"Tune\n", "window surface", "Tune", false},
+        {"TUNE=\n", "window surface", "", false},
+        {"TUNE=a\nTUNE=b", "window surface", "b", false},
+        {"", "window surface", "Temp", false},
+        {"\r\r\r\nTUNE=z\r", "window surface", "z", false},
     };
     for (const Case& c : cases) {
         HeadlessReset();
@@ -92,7 +93,7 @@ TEST_F(Settings, ZeroBytesEndLines) {
 TEST_F(Settings, MissingFileKeepsEveryDefault) {
     ReadSettingsPass1();
     ReadSettingsPass2();
-    EXPECT_STREQ(SelectedRenderer()->name, "direct3d9");
+    EXPECT_STREQ(SelectedRenderer()->name, "window surface");
     EXPECT_EQ(TuneName, "Temp");
     EXPECT_EQ(DebugFile, nullptr);
     EXPECT_EQ(AdditivePath, "");
@@ -126,24 +127,6 @@ TEST_F(Settings, LogShowsOnlyMessagesAfterTheDebugLine) {
     WriteFile("Ostinade.ini", "GRAPHICS ENGINE=OPENGL\nDEBUG=1\nGRAPHICS ENGINE=directx7\n");
     ReadSettingsPass1();
     EXPECT_EQ(Log(), "       0 :> DX7 Driver\r\n");
-}
-
-TEST_F(Settings, LogLineCarriesWholeSecondsRightAligned) {
-    HeadlessSetClock(1000);
-    StartTime = ClockMillis();
-    WriteFile("Ostinade.ini", "DEBUG=TRUE\n");
-    ReadSettingsPass1();
-    LogMessage("first");
-    HeadlessAdvanceClock(3900);
-    LogMessage("at 3.9");
-    HeadlessSetClock(1000 + 125000);
-    LogMessage("at 125");
-    EXPECT_EQ(Log(), "       0 :> first\r\n       3 :> at 3.9\r\n     125 :> at 125\r\n");
-}
-
-TEST_F(Settings, LogIsQuietWhenOff) {
-    EXPECT_EQ(LogMessage("nothing"), 0);
-    EXPECT_FALSE(std::filesystem::exists("debug.txt"));
 }
 
 TEST_F(Settings, SecondDebugLineStartsTheLogAfresh) {

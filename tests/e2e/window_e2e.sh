@@ -28,7 +28,7 @@ geometry=$(xdotool getwindowgeometry "$E2E_WINDOW")
 e2e_check 'grep -q "Geometry: ${WINDOW_W}x${WINDOW_H}" <<<"$geometry"' "the window is not 800 x 600: $geometry"
 centre="Position: $(((SCREEN_W - WINDOW_W) / 2)),$(((SCREEN_H - WINDOW_H) / 2))"
 e2e_check 'grep -q "$centre" <<<"$geometry"' "the window is not centred: $geometry"
-default_shot="$E2E_TMP/direct3d9.png"
+default_shot="$E2E_TMP/window_surface.png"
 e2e_screenshot "$default_shot"
 e2e_check '[ "$(e2e_size "$default_shot")" = ${WINDOW_W}x${WINDOW_H} ]' "the screenshot is $(e2e_size "$default_shot")"
 e2e_request_close  # as a window manager's close box does

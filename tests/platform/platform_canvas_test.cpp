@@ -221,25 +221,25 @@ TEST_F(PlatformCanvas, UnchangedFrameIsNotDrawnAgain) {
         DrawString("Temp", 8, 4);
     };
     drawFrame(100);
-    Flip(-1);
+    Flip(FLIP_PACED);
     EXPECT_EQ(HeadlessFramesPresented(), 1);
     EXPECT_EQ(HeadlessPixel(0, 0), Rgb(100, 0, 0));
     drawFrame(100);
-    Flip(-1);
+    Flip(FLIP_PACED);
     EXPECT_EQ(HeadlessFramesPresented(), 1);
     EXPECT_EQ(HeadlessFramesFlipped(), 2);
     drawFrame(101);
-    Flip(-1);
+    Flip(FLIP_PACED);
     EXPECT_EQ(HeadlessFramesPresented(), 2);
     EXPECT_EQ(HeadlessPixel(0, 0), Rgb(101, 0, 0));
     Cls();
     SetColor(101, 0, 0);
     DrawRect(0, 0, 10, 10);
     DrawString("Tamp", 8, 4);  // same length, other text
-    Flip(-1);
+    Flip(FLIP_PACED);
     EXPECT_EQ(HeadlessFramesPresented(), 3);
     Cls();
-    Flip(-1);
+    Flip(FLIP_PACED);
     EXPECT_EQ(HeadlessFramesPresented(), 4);
     EXPECT_EQ(HeadlessPixel(0, 0), BLACK);
 }
@@ -247,11 +247,11 @@ TEST_F(PlatformCanvas, UnchangedFrameIsNotDrawnAgain) {
 TEST_F(PlatformCanvas, OpacityAndBlendingAreFrameChanges) {
     SetBlend(BLEND_ALPHA);
     DrawRect(0, 0, 4, 4);
-    Flip(-1);
+    Flip(FLIP_PACED);
     Cls();
     SetAlpha(0.5);
     DrawRect(0, 0, 4, 4);
-    Flip(-1);
+    Flip(FLIP_PACED);
     EXPECT_EQ(HeadlessFramesPresented(), 2);
     EXPECT_EQ(HeadlessPixel(0, 0), 0x808080u);
 }
@@ -342,7 +342,7 @@ TEST_F(PlatformCanvas, ImagePixelsBlendWithTheirAlphaTimesTheOpacity) {
 TEST_F(PlatformCanvas, SavedFrameHoldsTheFramebuffer) {
     SetColor(1, 2, 3);
     DrawRect(5, 6, 1, 1);
-    Flip(-1);
+    Flip(FLIP_PACED);
     ASSERT_TRUE(HeadlessSaveFrame("frame.png"));
     auto picture = ReadPngPixmap("frame.png");
     ASSERT_NE(picture, nullptr);
@@ -440,10 +440,10 @@ TEST_F(PlatformCanvas, LongTextDrawsAsItsVisiblePrefix) {
         DrawString(shown, 8, 4);
     };
     drawFrame(text);
-    Flip(-1);
+    Flip(FLIP_PACED);
     const std::vector<int> longText = InkMask(0, 4, 800, ROWS, {BLACK});
     drawFrame(prefix);
-    Flip(-1);
+    Flip(FLIP_PACED);
     EXPECT_EQ(HeadlessFramesPresented(), 1);
     HeadlessRasterize();
     EXPECT_EQ(InkMask(0, 4, 800, ROWS, {BLACK}), longText);

@@ -34,18 +34,18 @@ TEST_F(PlatformHeadless, WindowOpensWithTheSelectedBackEndAndTitle) {
     EXPECT_EQ(HeadlessRendererName(), "");
     EXPECT_EQ(SelectedRenderer(), Direct3D9Renderer());
     const RendererCase cases[] = {
-        {Direct3D9Renderer, "direct3d9"}, {Direct3D7Renderer, "direct3d7"}, {OpenGLRenderer, "opengl"}};
+        {Direct3D9Renderer, "window surface"}, {Direct3D7Renderer, "software renderer"}, {OpenGLRenderer, "opengl renderer"}};
     for (const RendererCase& c : cases) {
         ApplicationTitle = "Ostinade";
-        SelectRenderer(c.backEnd(), 2);
+        SelectRenderer(c.backEnd(), RENDERER_BACK_BUFFER);
         OpenGraphicsWindow(800, 600, 0, 60, 0);
         EXPECT_EQ(HeadlessRendererName(), c.name);
         EXPECT_EQ(HeadlessWindowTitle(), "Ostinade");
-        EXPECT_EQ(SelectedRendererFlags(), 2);
+        EXPECT_EQ(SelectedRendererFlags(), RENDERER_BACK_BUFFER);
     }
     SelectRenderer(nullptr, 0);
     OpenGraphicsWindow(800, 600, 0, 60, 0);
-    EXPECT_EQ(HeadlessRendererName(), "direct3d9");
+    EXPECT_EQ(HeadlessRendererName(), "window surface");
     HeadlessReset();
     EXPECT_EQ(HeadlessWindowTitle(), "");
     EXPECT_EQ(SelectedRenderer(), Direct3D9Renderer());

@@ -76,7 +76,7 @@ TEST_F(PlatformPacing, FlipAdvancesTheVirtualClockToEachDueTime) {
     std::vector<int> shownAt;
     for (int frame = 0; frame < 61; ++frame) {
         SleepMillis(5);
-        Flip(-1);
+        Flip(FLIP_PACED);
         shownAt.push_back(ClockMillis());
     }
     EXPECT_EQ(shownAt[0], 5);

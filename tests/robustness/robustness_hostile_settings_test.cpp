@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <string>
 
+#include "app/debug_log.h"
 #include "app/program.h"
-#include "app/settings.h"
 #include "app/state.h"
 #include "support/fresh_program.h"
 #include "support/hang_check.h"

@@ -29,7 +29,7 @@ protected:
         EXPECT_EQ(AdditivePath, "");
         EXPECT_EQ(ChordCount, 0);
         EXPECT_EQ(DebugFile, nullptr);
-        EXPECT_EQ(HeadlessRendererName(), "direct3d9");
+        EXPECT_EQ(HeadlessRendererName(), "window surface");
     }
     static void RunFrames(int frames) {
         for (int frame = 0; frame < frames; ++frame) ASSERT_EQ(RunFrame(), 0) << "frame " << frame;

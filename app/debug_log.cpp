@@ -1,0 +1,34 @@
+#include "debug_log.h"
+
+#include <cstdint>
+
+#include "state.h"
+
+namespace {
+
+constexpr const char* DEBUG_LOG_FILE = "debug.txt";
+constexpr int LOG_SECONDS_WIDTH = 8;
+constexpr int MILLIS_PER_SECOND = 1000;
+
+}  // namespace
+
+// Closing the earlier opening first keeps its lines from being lost in an unflushed buffer.
+void OpenDebugLog() {
+    if (DebugFile) TIO::Close(DebugFile.get());
+    DebugFile = OpenWriteStream(DEBUG_LOG_FILE);
+}
+
+void CloseDebugLog() {
+    if (DebugFile) TIO::Close(DebugFile.get());
+    DebugFile.reset();
+}
+
+int LogMessage(const std::string& message) {
+    // Unsigned subtraction keeps the elapsed time right across a wrap of the counter.
+    const int elapsed = static_cast<int>(static_cast<uint32_t>(ClockMillis()) - static_cast<uint32_t>(StartTime));
+    const int seconds = elapsed / MILLIS_PER_SECOND;
+    if (!DebugFile) return 0;
+    const std::string field = RightString(std::string(LOG_SECONDS_WIDTH, ' ') + IntToString(seconds), LOG_SECONDS_WIDTH);
+    TStream::WriteLine(DebugFile.get(), field + " :> " + message);
+    return 0;
+}

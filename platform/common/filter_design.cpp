@@ -1,0 +1,43 @@
+#include "filter_design.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+double BesselI0(double x) {
+    double sum = 1.0, term = 1.0;
+    for (int k = 1; k < 40; ++k) {
+        term *= (x / (2.0 * k)) * (x / (2.0 * k));
+        sum += term;
+        if (term < sum * 1e-12) break;
+    }
+    return sum;
+}
+
+CascadeFilter MakeCascadeFilter() {
+    const double cutoff = SampleCopyCutoff / SampleCopyFactor;  // cycles per frame of the copy before
+    std::array<double, CascadeTaps> taps{};
+    double sum = 0.0;
+    for (int t = -CascadeHalfTaps; t <= CascadeHalfTaps; ++t) {
+        const double x = 2.0 * cutoff * t;
+        const double sinc = t == 0 ? 1.0 : std::sin(std::numbers::pi * x) / (std::numbers::pi * x);
+        const double r = double(t) / CascadeHalfTaps;
+        const double window = BesselI0(SampleCopyKaiserBeta * std::sqrt(std::max(0.0, 1.0 - r * r))) /
+                              BesselI0(SampleCopyKaiserBeta);
+        taps[size_t(t + CascadeHalfTaps)] = sinc * window;
+        sum += sinc * window;
+    }
+    CascadeFilter filter;
+    for (int u = 0; u < CascadeTaps; ++u)
+        filter.phase[size_t(u % SampleCopyFactor)][size_t(u / SampleCopyFactor)] = float(taps[size_t(u)] / sum);
+    return filter;
+}
+
+}  // namespace
+
+const CascadeFilter& TheCascadeFilter() {
+    static const CascadeFilter filter = MakeCascadeFilter();
+    return filter;
+}
