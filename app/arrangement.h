@@ -3,5 +3,5 @@
 #include <string>
 
 void StartSong(int seed, int tempo);
-void EndOfPass();                 // runs at every wrap of the row counter to 0, in both play states
-std::string ChordAt(int index);   // a chord string of the settings
+void EndOfPass();                // runs at every wrap of the row counter to 0, in both play states
+std::string ChordAt(int index);  // a chord string of the settings

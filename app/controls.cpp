@@ -11,12 +11,12 @@ struct BoxLook {
     int red, green, blue;
     double opacity;
 };
-constexpr BoxLook IDLE_BOX = {0, 0, 0, 0.25};        // dims what lies under it
-constexpr BoxLook LIT_BOX = {255, 255, 255, 0.5};    // lights what lies under the mouse
+constexpr BoxLook IDLE_BOX = {0, 0, 0, 0.25};      // dims what lies under it
+constexpr BoxLook LIT_BOX = {255, 255, 255, 0.5};  // lights what lies under the mouse
 constexpr double OPAQUE = 1.0;
 
-constexpr int ICON_SIZE = 32;                  // icon strip frames are 32 x 32
-constexpr int ICON_BOX_SIZE = ICON_SIZE + 2;   // one pixel of box around the icon on every side
+constexpr int ICON_SIZE = 32;                 // icon strip frames are 32 x 32
+constexpr int ICON_BOX_SIZE = ICON_SIZE + 2;  // one pixel of box around the icon on every side
 constexpr int WHITE = 255;
 
 void SetLook(const BoxLook& look) {
@@ -40,8 +40,8 @@ int MouseInBox(int centreX, int centreY, int width, int height) {
     const int halfH = height / 2;
     const int mouseX = GetMouseX();
     const int mouseY = GetMouseY();
-    const bool inside = centreX - halfW < mouseX && mouseX < centreX + halfW &&
-                        centreY - halfH < mouseY && mouseY < centreY + halfH;
+    const bool inside =
+        centreX - halfW < mouseX && mouseX < centreX + halfW && centreY - halfH < mouseY && mouseY < centreY + halfH;
     return inside ? 1 : 0;
 }
 

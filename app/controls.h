@@ -3,6 +3,6 @@
 #include <string>
 
 void DrawTextAligned(int x, int y, const std::string& text, double alignX, double alignY);
-int HoverBox(int centreX, int centreY, int width, int height);   // draws; 1 when the mouse is inside
-int MouseInBox(int centreX, int centreY, int width, int height); // 1 when the mouse is inside; draws nothing
-int IconButton(int x, int y, int frame);                         // 1 when clicked (the click is used up)
+int HoverBox(int centreX, int centreY, int width, int height);    // draws; 1 when the mouse is inside
+int MouseInBox(int centreX, int centreY, int width, int height);  // 1 when the mouse is inside; draws nothing
+int IconButton(int x, int y, int frame);                          // 1 when clicked (the click is used up)

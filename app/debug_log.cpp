@@ -28,7 +28,8 @@ int LogMessage(const std::string& message) {
     const int elapsed = static_cast<int>(static_cast<uint32_t>(ClockMillis()) - static_cast<uint32_t>(StartTime));
     const int seconds = elapsed / MILLIS_PER_SECOND;
     if (!DebugFile) return 0;
-    const std::string field = RightString(std::string(LOG_SECONDS_WIDTH, ' ') + IntToString(seconds), LOG_SECONDS_WIDTH);
+    const std::string field =
+        RightString(std::string(LOG_SECONDS_WIDTH, ' ') + IntToString(seconds), LOG_SECONDS_WIDTH);
     TStream::WriteLine(DebugFile.get(), field + " :> " + message);
     return 0;
 }

@@ -17,27 +17,23 @@ struct NumberKey {
     int number, key, alternative;
 };
 constexpr NumberKey NUMBER_KEYS[] = {
-    {1, 'Z', NO_KEY},          {2, 'S', NO_KEY},      {3, 'X', NO_KEY},
-    {4, 'D', NO_KEY},          {5, 'C', NO_KEY},      {6, 'V', NO_KEY},
-    {7, 'G', NO_KEY},          {8, 'B', NO_KEY},      {9, 'H', NO_KEY},
-    {10, 'N', NO_KEY},         {11, 'J', NO_KEY},     {12, 'M', NO_KEY},
-    {13, 'Q', VK_OEM_COMMA},   {14, '2', 'L'},        {15, 'W', VK_OEM_PERIOD},
-    {16, '3', VK_OEM_1},       {17, 'E', VK_OEM_2},   {18, 'R', NO_KEY},
-    {19, '5', NO_KEY},         {20, 'T', NO_KEY},     {21, '6', NO_KEY},
-    {22, 'Y', NO_KEY},         {23, '7', NO_KEY},     {24, 'U', NO_KEY},
-    {25, 'I', NO_KEY},         {26, '9', NO_KEY},     {27, 'O', NO_KEY},
-    {28, '0', NO_KEY},         {29, 'P', NO_KEY},     {30, VK_OEM_4, NO_KEY},
+    {1, 'Z', NO_KEY},    {2, 'S', NO_KEY},    {3, 'X', NO_KEY},        {4, 'D', NO_KEY},  {5, 'C', NO_KEY},
+    {6, 'V', NO_KEY},    {7, 'G', NO_KEY},    {8, 'B', NO_KEY},        {9, 'H', NO_KEY},  {10, 'N', NO_KEY},
+    {11, 'J', NO_KEY},   {12, 'M', NO_KEY},   {13, 'Q', VK_OEM_COMMA}, {14, '2', 'L'},    {15, 'W', VK_OEM_PERIOD},
+    {16, '3', VK_OEM_1}, {17, 'E', VK_OEM_2}, {18, 'R', NO_KEY},       {19, '5', NO_KEY}, {20, 'T', NO_KEY},
+    {21, '6', NO_KEY},   {22, 'Y', NO_KEY},   {23, '7', NO_KEY},       {24, 'U', NO_KEY}, {25, 'I', NO_KEY},
+    {26, '9', NO_KEY},   {27, 'O', NO_KEY},   {28, '0', NO_KEY},       {29, 'P', NO_KEY}, {30, VK_OEM_4, NO_KEY},
 };
 
 constexpr int LAST_PATTERN = PatternCount - 1;
 constexpr int LAST_COLUMN = EFFECT_COLUMN;
-constexpr int CUT_VOLUME = 31;     // silences the channel
+constexpr int CUT_VOLUME = 31;  // silences the channel
 constexpr int FULL_VOLUME = 30;
 constexpr int NO_VOLUME = 0;
 constexpr int DECIMAL = 10;
 constexpr int KEYPAD_DIGITS = DECIMAL;
 constexpr int TWO_DIGITS = DECIMAL * DECIMAL;  // a keypad digit keeps the last two decimal digits
-constexpr float PREVIEW_LEVEL = 4.0f;  // a typed note starts at the top of its envelope
+constexpr float PREVIEW_LEVEL = 4.0f;          // a typed note starts at the top of its envelope
 
 // Rows a cursor key or an entered note moves, by [Shift][Ctrl].
 constexpr int CURSOR_STEPS[2][2] = {{1, 4}, {8, 16}};

@@ -16,6 +16,4 @@ bool PressedWithCtrl(int key) { return KeyHitCountWithCtrl(key) != 0; }
 
 bool PressedEither(int key, int alternative) { return EitherCounted(KeyHitCount, key, alternative); }
 
-bool PressedEitherWithCtrl(int key, int alternative) {
-    return EitherCounted(KeyHitCountWithCtrl, key, alternative);
-}
+bool PressedEitherWithCtrl(int key, int alternative) { return EitherCounted(KeyHitCountWithCtrl, key, alternative); }

@@ -23,6 +23,7 @@ struct NoteEntry {
 };
 
 // Indexed by note - 1. The octave digit steps up at A, as the tracker names its notes.
+// clang-format off
 constexpr NoteEntry NOTE_TABLE[LAST_NOTE] = {
     {"C-3", "z", C4 * DOWN},  {"C#3", "s", CS4 * DOWN}, {"D-3", "x", D4 * DOWN},  {"D#3", "d", DS4 * DOWN},
     {"E-3", "c", E4 * DOWN},  {"F-3", "v", F4 * DOWN},  {"F#3", "g", FS4 * DOWN}, {"G-3", "b", G4 * DOWN},
@@ -33,6 +34,7 @@ constexpr NoteEntry NOTE_TABLE[LAST_NOTE] = {
     {"C-5", "i", C4 * UP},    {"C#5", "9", CS4 * UP},   {"D-5", "o", D4 * UP},    {"D#5", "0", DS4 * UP},
     {"E-5", "p", E4 * UP},    {"F-5", "[", F4 * UP},    {"F#5", "=", FS4 * UP},   {"G-5", "]", G4 * UP},
 };
+// clang-format on
 
 const NoteEntry* EntryOf(int note) {
     if (note < FIRST_NOTE || note > LAST_NOTE) return nullptr;

@@ -140,8 +140,8 @@ void MuteSwitch(int channel) {
 }
 
 void ChannelPatternLine(int channel) {
-    DrawTextAligned(ChannelCentreX(channel), CHANNEL_PATTERN_Y,
-                    "Pattern " + IntToString(ChannelPattern[channel]), MIDDLE, MIDDLE);
+    DrawTextAligned(ChannelCentreX(channel), CHANNEL_PATTERN_Y, "Pattern " + IntToString(ChannelPattern[channel]),
+                    MIDDLE, MIDDLE);
 }
 
 // Both drum channels step over the drum kits. Without loaded variants there is nothing to step.

@@ -16,7 +16,7 @@ constexpr int BEAT = 4;
 
 // Geometry of the grid and its band.
 constexpr int SCREEN_WIDTH = 800;
-constexpr int VISIBLE_TOP = 188;    // rows strictly between these tops are drawn
+constexpr int VISIBLE_TOP = 188;  // rows strictly between these tops are drawn
 constexpr int VISIBLE_BOTTOM = 612;
 constexpr int ROW_NUMBER_X = 4;
 
@@ -82,13 +82,11 @@ const std::string& FieldText(const CellTexts& texts, int column) {
 }
 
 // The colour of one field: each step that applies sets the colour anew, so the last one decides.
-void SetFieldColour(const Field& field, const CellTexts& texts, int kind, int channel, int row,
-                    float brightness) {
+void SetFieldColour(const Field& field, const CellTexts& texts, int kind, int channel, int row, float brightness) {
     SetSchemeColour(kind, FULL_BRIGHTNESS);
     if (texts.empty) SetSchemeColour(kind, brightness);
     if (row == CursorRow) SetSchemeColour(kind, FULL_BRIGHTNESS);
-    if (row == CursorRow && channel == CursorChannel && CursorColumn == field.column &&
-        PlayerState < STATE_SONG)
+    if (row == CursorRow && channel == CursorChannel && CursorColumn == field.column && PlayerState < STATE_SONG)
         SetSchemeColour(KIND_CURSOR_FIELD, FULL_BRIGHTNESS);
     if (ChannelMuted[channel] == 1)
         SetSchemeColour(field.column == NOTE_COLUMN ? KIND_MUTED_NOTE : KIND_CURSOR_ROW, brightness);
@@ -97,8 +95,7 @@ void SetFieldColour(const Field& field, const CellTexts& texts, int kind, int ch
 }
 
 void ClickField(const Field& field, int channel, int row, int x, int y) {
-    if (!MouseInBox(x + field.boxCentreX, y + FIELD_BOX_CENTRE_Y, field.boxWidth, FIELD_BOX_HEIGHT))
-        return;
+    if (!MouseInBox(x + field.boxCentreX, y + FIELD_BOX_CENTRE_Y, field.boxWidth, FIELD_BOX_HEIGHT)) return;
     if (LeftClick == 0) return;
     LeftClick = 0;
     CursorColumn = field.column;
@@ -117,15 +114,12 @@ void DrawRowNumber(int row, int y) {
     DrawTextAligned(ROW_NUMBER_X, y, TwoDigits(row), 0, 0);
 }
 
-void FillRect(const Rect& rect, int offsetX) {
-    DrawRect(rect.x + offsetX, rect.y, rect.width, rect.height);
-}
+void FillRect(const Rect& rect, int offsetX) { DrawRect(rect.x + offsetX, rect.y, rect.width, rect.height); }
 
 void DrawBandAndCursorBox() {
     SetColor(GRID_BAND_GREY, GRID_BAND_GREY, GRID_BAND_GREY);
     FillRect(BAND, 0);
-    const int cursorX =
-        GRID_FIRST_CHANNEL_X + GRID_CHANNEL_WIDTH * CursorChannel + GRID_COLUMN_WIDTH * CursorColumn;
+    const int cursorX = GRID_FIRST_CHANNEL_X + GRID_CHANNEL_WIDTH * CursorChannel + GRID_COLUMN_WIDTH * CursorColumn;
     SetColor(GRID_BOX_EDGE_GREY, GRID_BOX_EDGE_GREY, GRID_BOX_EDGE_GREY);
     FillRect(BOX_OUTER, cursorX);
     SetColor(GRID_BOX_GREY, GRID_BOX_GREY, GRID_BOX_GREY);

@@ -35,11 +35,11 @@ inline constexpr int GRID_BOX_EDGE_GREY = 255;
 inline constexpr int GRID_BOX_GREY = 40;
 
 // Geometry of the grid on the 800 x 600 screen.
-inline constexpr int GRID_CURSOR_Y = 400;         // top of the cursor row's text
-inline constexpr int GRID_ROW_HEIGHT = 12;        // between the tops of neighbouring rows
-inline constexpr int GRID_FIRST_CHANNEL_X = 48;   // left of channel 0's note field
-inline constexpr int GRID_CHANNEL_WIDTH = 120;    // from one channel's x to the next
-inline constexpr int GRID_COLUMN_WIDTH = 32;      // the cursor box moves by this per column
+inline constexpr int GRID_CURSOR_Y = 400;               // top of the cursor row's text
+inline constexpr int GRID_ROW_HEIGHT = 12;              // between the tops of neighbouring rows
+inline constexpr int GRID_FIRST_CHANNEL_X = 48;         // left of channel 0's note field
+inline constexpr int GRID_CHANNEL_WIDTH = 120;          // from one channel's x to the next
+inline constexpr int GRID_COLUMN_WIDTH = 32;            // the cursor box moves by this per column
 inline constexpr int GRID_BOX_TOP = GRID_CURSOR_Y - 2;  // the band's and the cursor box's top row
 inline constexpr int GRID_BOX_HEIGHT = 18;              // the band's and the cursor box's height
 

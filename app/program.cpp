@@ -125,8 +125,7 @@ int MainProgram() {
     if (MainEntered) return 0;
     MainEntered = true;
     StartUp();
-    while (RunFrame() == 0) {
-    }
+    while (RunFrame() == 0) {}
     ShutDown();
     EndProgram();
 }

@@ -19,14 +19,14 @@ constexpr double VOLUME_DIVISOR = 29.0;
 constexpr float BACK_CHANNEL_FACTOR = 0.75f;  // accompaniment and bass sit behind the lead
 constexpr float LEVEL_STEP = 0.1f;
 constexpr float MUTE_STEP = 0.2f;
-constexpr float SCALING_THRESHOLD = 1.0f;     // a level below it scales the volume
+constexpr float SCALING_THRESHOLD = 1.0f;  // a level below it scales the volume
 constexpr float FULL_VOLUME = 1.0f;
 constexpr float DRUM_RATE = 1.0f;
-constexpr float DRUM_PAN[] = {-0.35f, 0.35f}; // channel 0 left, channel 1 right
+constexpr float DRUM_PAN[] = {-0.35f, 0.35f};  // channel 0 left, channel 1 right
 constexpr int LAST_DRUM_CHANNEL = 1;
-constexpr int LAST_FRONT_CHANNEL = 2;         // channels above it are the back channels
-constexpr int EARLY_ENTRY_ROW = 56;           // the last eight rows of a pattern
-constexpr int LAST_PASS = 1;                  // RepeatsLeft on the last pass of a section
+constexpr int LAST_FRONT_CHANNEL = 2;  // channels above it are the back channels
+constexpr int EARLY_ENTRY_ROW = 56;    // the last eight rows of a pattern
+constexpr int LAST_PASS = 1;           // RepeatsLeft on the last pass of a section
 
 // The white keys from C-4 to C-5 play the eight hits of a drum kit.
 struct DrumHit {
@@ -86,8 +86,7 @@ void StopVoice(int channel) {
 void StartDrumNote(int channel, int note) {
     StopVoice(channel);
     const int hit = DrumHitOfNote(note);
-    const std::shared_ptr<TSound> sound =
-        hit ? SoundInSlot(DrumSlot(InstrumentVariant[channel + 1], hit)) : nullptr;
+    const std::shared_ptr<TSound> sound = hit ? SoundInSlot(DrumSlot(InstrumentVariant[channel + 1], hit)) : nullptr;
     if (sound) {
         ChannelVoice[channel] = TSound::Play(sound, nullptr);
         TChannel::SetPan(ChannelVoice[channel].get(), DRUM_PAN[channel]);

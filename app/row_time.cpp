@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr double INT_BELOW = -2147483649.0;   // reals strictly between these truncate into 32 bits
+constexpr double INT_BELOW = -2147483649.0;  // reals strictly between these truncate into 32 bits
 constexpr double INT_ABOVE = 2147483648.0;
 
 }  // namespace
@@ -14,13 +14,9 @@ int TruncateToInt(double value) {
     return static_cast<int>(value);
 }
 
-int WrappingSum(int a, int b) {
-    return static_cast<int>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
+int WrappingSum(int a, int b) { return static_cast<int>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
 
 // The sum is truncated as a whole, so below zero each step comes out rounded up (85 ms at 95).
-int NextDueTime(int dueTime, int tempo) {
-    return TruncateToInt(dueTime + (1.0 / tempo) * ROW_PERIOD_SCALE);
-}
+int NextDueTime(int dueTime, int tempo) { return TruncateToInt(dueTime + (1.0 / tempo) * ROW_PERIOD_SCALE); }
 
 int FirstRowDueTime(int now) { return WrappingSum(now, FIRST_ROW_DELAY); }

@@ -13,8 +13,8 @@ namespace {
 
 constexpr int EFFECT_PATTERN_BREAK = 8;
 constexpr int EFFECT_ORDER = 27;
-constexpr int ORDER_UP = 1;              // moves up on passes with RepeatsLeft odd
-constexpr int ORDER_DOWN = 2;            // moves down on passes with RepeatsLeft even
+constexpr int ORDER_UP = 1;    // moves up on passes with RepeatsLeft odd
+constexpr int ORDER_DOWN = 2;  // moves down on passes with RepeatsLeft even
 
 int CellOf(int channel) { return CellStart(PatternOfChannel(channel), channel, CurrentRow); }
 

@@ -14,10 +14,10 @@ namespace {
 
 constexpr int BLOCKS_ACROSS = SONG_IMAGE_SIDE / SONG_BLOCK_SIDE;  // 8 patterns to a block row
 constexpr uint32_t OPAQUE = 0xFF000000u;
-constexpr uint32_t ARTWORK_MASK = 0x00FFFF00u;            // red and green of the artwork picture
+constexpr uint32_t ARTWORK_MASK = 0x00FFFF00u;  // red and green of the artwork picture
 constexpr uint32_t BLUE_MASK = 0x000000FFu;
 constexpr int PNG_LEVEL = 5;
-constexpr int ROW_ALIGN = 4;                              // bytes
+constexpr int ROW_ALIGN = 4;  // bytes
 // Pictures with a side up to this are decoded, so a wrong-size picture is simply not a song; a
 // header claiming more is refused before any pixel memory is taken and counts as unreadable.
 constexpr int MAX_PICTURE_SIDE = 4096;

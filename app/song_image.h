@@ -9,10 +9,13 @@ inline constexpr int SONG_BLUE_SCALE = 8;    // blue = value x 8
 inline const std::string SONG_FOLDER = "tunes";  // the song folder, in the working folder
 inline const std::string UNNAMED_SONG = "New";   // the name of a song that Save must ask a name for
 
-std::string SongPath(const std::string& name);  // SONG_FOLDER + "/" + name (an absolute name alone), ".png" added unless it ends so (any case)
+// SONG_FOLDER + "/" + name (an absolute name alone), ".png" added unless it ends so (any case).
+std::string SongPath(const std::string& name);
 // The name whose song path is the file at this absolute path, extension kept: its path below the
 // song folder as the file system resolves both, else the absolute path itself.
 std::string SongNameOfFile(const std::string& path);
-void LoadSong(const std::string& name);         // fills SongData and MaxPattern from a 512 x 512 picture, else leaves both; sets LastLoadSucceeded
-int SaveSong(const std::string& name);          // 1 when the picture was written, 0 when not
-void ComputeMaxPattern();                       // MaxPattern from SongData: per channel the highest pattern with a non-zero value, 0 when none
+// Fills SongData and MaxPattern from a 512 x 512 picture, else leaves both; sets LastLoadSucceeded.
+void LoadSong(const std::string& name);
+int SaveSong(const std::string& name);  // 1 when the picture was written, 0 when not
+// MaxPattern from SongData: per channel the highest pattern with a non-zero value, 0 when none.
+void ComputeMaxPattern();

@@ -7,9 +7,9 @@
 
 namespace {
 
-constexpr float MAX_LEVEL = 4.0f;   // a drum hit's level, the highest an envelope starts at
+constexpr float MAX_LEVEL = 4.0f;  // a drum hit's level, the highest an envelope starts at
 constexpr float MAX_VOLUME = 1.0f;
-constexpr int CURSOR_COLUMNS = 3;   // note, volume, effect and value
+constexpr int CURSOR_COLUMNS = 3;  // note, volume, effect and value
 constexpr int CURSOR_STEPS[] = {1, 4, 8, 16};
 
 bool InRange(int value, int low, int high) { return low <= value && value <= high; }

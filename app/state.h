@@ -10,76 +10,79 @@
 #include "platform/platform.h"
 
 // Sizes of the song array: a value is at pattern * PATTERN_SIZE + channel * CHANNEL_SIZE + row * ROW_SIZE + column.
-constexpr int MaxChannels = 8;      // channels stored per pattern (0..4 played, 5..7 kept unchanged)
-constexpr int PatternCount = 64;    // patterns per song
-constexpr int RowCount = 64;        // rows per pattern
-constexpr int ColumnCount = 8;      // values stored per cell (0 note, 1 volume, 2 effect, 3 value, 4..7 kept)
-constexpr int ChannelCount = 5;     // channels played, shown and edited: 0, 1 drums, 2 lead, 3 accompaniment, 4 bass
-constexpr int ROW_SIZE = ColumnCount;                 // 8 values per row of a channel
-constexpr int CHANNEL_SIZE = RowCount * ROW_SIZE;     // 512 values per channel of a pattern
+constexpr int MaxChannels = 8;         // channels stored per pattern (0..4 played, 5..7 kept unchanged)
+constexpr int PatternCount = 64;       // patterns per song
+constexpr int RowCount = 64;           // rows per pattern
+constexpr int ColumnCount = 8;         // values stored per cell (0 note, 1 volume, 2 effect, 3 value, 4..7 kept)
+constexpr int ChannelCount = 5;        // channels played, shown and edited: 0, 1 drums, 2 lead, 3 accompaniment, 4 bass
+constexpr int ROW_SIZE = ColumnCount;  // 8 values per row of a channel
+constexpr int CHANNEL_SIZE = RowCount * ROW_SIZE;         // 512 values per channel of a pattern
 constexpr int PATTERN_SIZE = MaxChannels * CHANNEL_SIZE;  // 4096 values per pattern
 constexpr int SONG_SIZE = PatternCount * PATTERN_SIZE;    // 262,144 values per song
-constexpr int MAX_VALUE = 31;       // every song value lies in 0..31
-constexpr int SAMPLE_SLOTS = 800;   // sample bank: kit k hit h at k*10+h, lead i at 100+i, ...
-constexpr int CHORD_SLOTS = 64;     // chord strings kept from the settings (63 used at most)
+constexpr int MAX_VALUE = 31;                             // every song value lies in 0..31
+constexpr int SAMPLE_SLOTS = 800;                         // sample bank: kit k hit h at k*10+h, lead i at 100+i, ...
+constexpr int CHORD_SLOTS = 64;                           // chord strings kept from the settings (63 used at most)
 
 // Offsets of a cell's values from its column 0; the cursor's columns are the first three.
-constexpr int NOTE_COLUMN = 0;      // note 1..30, 0 none
-constexpr int VOLUME_COLUMN = 1;    // 1..30 a volume, 31 the cut, 0 none
-constexpr int EFFECT_COLUMN = 2;    // effect number, 0 none
-constexpr int VALUE_COLUMN = 3;     // the effect's value
+constexpr int NOTE_COLUMN = 0;    // note 1..30, 0 none
+constexpr int VOLUME_COLUMN = 1;  // 1..30 a volume, 31 the cut, 0 none
+constexpr int EFFECT_COLUMN = 2;  // effect number, 0 none
+constexpr int VALUE_COLUMN = 3;   // the effect's value
 
 // Player states.
 constexpr int STATE_EDITING = 0;
-constexpr int STATE_PATTERN = 1;    // looping the edited pattern
-constexpr int STATE_SONG = 2;       // playing the generated song
+constexpr int STATE_PATTERN = 1;  // looping the edited pattern
+constexpr int STATE_SONG = 2;     // playing the generated song
 
 // The panel's tempo setting: TEMPO_MIN..TEMPO_MAX in steps of TEMPO_STEP.
 constexpr int TEMPO_MIN = 5, TEMPO_MAX = 320, TEMPO_STEP = 5;
 
-inline std::array<int, SONG_SIZE> SongData{};        // 0..31 each: the song array
-inline std::string TuneName = "Temp";                 // current song's name, without the song folder and ".png"
-inline int PlayerState = STATE_EDITING;               // 0 editing, 1 pattern play, 2 song play
-inline int EditPattern = 0;                           // 0..63: pattern shown, edited and played in state 1
-inline int CursorRow = 0;                             // 0..63
-inline int CursorChannel = 0;                         // 0..4
-inline int CursorColumn = 0;                          // 0 note, 1 volume, 2 effect and value
-inline int CursorStep = 1;                            // 1, 4, 8 or 16 rows per cursor key or entered note
-inline int CtrlHeld = 0;                              // 0/1: either Ctrl down, sampled this frame
-inline int ShiftHeld = 0;                             // 0/1: either Shift down, sampled this frame
-inline int CellIndex = 0;                             // index in SongData of the value under the cursor, this frame
-inline int LeftClick = 0;                             // left presses of the previous frame; 0 once a control used them
-inline int RightClick = 0;                            // right presses of the previous frame; 0 once a control used them
-inline std::string StatusText;                        // status bar text, set every frame before it is drawn
-inline int Tempo = 95;                                // tempo in use: a row every 8000 / Tempo ms
-inline int TempoSetting = 95;                         // 5..320 in steps of 5: tempo chosen on the panel
-inline int CurrentRow = 0;                            // 0..63: row that plays next
-inline int NextRowTime = 0;                           // clock ms after which the next row is due
-inline int SongSeed = 0;                              // song play: the seed of the arrangement
-inline int SectionNumber = 0;                         // song play: 0 for the first section
-inline int RepeatsLeft = 0;                           // song play: passes left in the section, this one included
-inline std::string ChordQueue;                        // chord letters still to play, the first sounding
+inline std::array<int, SONG_SIZE> SongData{};  // 0..31 each: the song array
+inline std::string TuneName = "Temp";          // current song's name, without the song folder and ".png"
+inline int PlayerState = STATE_EDITING;        // 0 editing, 1 pattern play, 2 song play
+inline int EditPattern = 0;                    // 0..63: pattern shown, edited and played in state 1
+inline int CursorRow = 0;                      // 0..63
+inline int CursorChannel = 0;                  // 0..4
+inline int CursorColumn = 0;                   // 0 note, 1 volume, 2 effect and value
+inline int CursorStep = 1;                     // 1, 4, 8 or 16 rows per cursor key or entered note
+inline int CtrlHeld = 0;                       // 0/1: either Ctrl down, sampled this frame
+inline int ShiftHeld = 0;                      // 0/1: either Shift down, sampled this frame
+inline int CellIndex = 0;                      // index in SongData of the value under the cursor, this frame
+inline int LeftClick = 0;                      // left presses of the previous frame; 0 once a control used them
+inline int RightClick = 0;                     // right presses of the previous frame; 0 once a control used them
+inline std::string StatusText;                 // status bar text, set every frame before it is drawn
+inline int Tempo = 95;                         // tempo in use: a row every 8000 / Tempo ms
+inline int TempoSetting = 95;                  // 5..320 in steps of 5: tempo chosen on the panel
+inline int CurrentRow = 0;                     // 0..63: row that plays next
+inline int NextRowTime = 0;                    // clock ms after which the next row is due
+inline int SongSeed = 0;                       // song play: the seed of the arrangement
+inline int SectionNumber = 0;                  // song play: 0 for the first section
+inline int RepeatsLeft = 0;                    // song play: passes left in the section, this one included
+inline std::string ChordQueue;                 // chord letters still to play, the first sounding
 inline std::array<std::string, CHORD_SLOTS> ChordList{};  // chord strings from the settings
-inline int ChordCount = 0;                            // 0..63 strings in ChordList
-inline float Transpose = 0.0f;                        // pitch factor of the chord letter of the current PlayRow
-inline std::string AdditivePath;                      // artwork picture merged into saved song images
-inline std::array<int, CHANNEL_SIZE> Clipboard{};     // one channel of one pattern, entry row * 8 + column
-inline std::shared_ptr<TStream> DebugFile;            // the open debug log; null when logging is off
-inline int StartTime = 0;                             // clock ms at start-up: time base of the debug log
-inline std::shared_ptr<TImage> IconImage;             // icon strip of 20 frames; null when it failed to load
+inline int ChordCount = 0;                                // 0..63 strings in ChordList
+inline float Transpose = 0.0f;                            // pitch factor of the chord letter of the current PlayRow
+inline std::string AdditivePath;                          // artwork picture merged into saved song images
+inline std::array<int, CHANNEL_SIZE> Clipboard{};         // one channel of one pattern, entry row * 8 + column
+inline std::shared_ptr<TStream> DebugFile;                // the open debug log; null when logging is off
+inline int StartTime = 0;                                 // clock ms at start-up: time base of the debug log
+inline std::shared_ptr<TImage> IconImage;                 // icon strip of 20 frames; null when it failed to load
 inline std::array<std::shared_ptr<TSound>, SAMPLE_SLOTS> SampleBank{};  // sample slots; null = empty
-inline std::array<int, MaxChannels> InstrumentCount{};                     // variants per instrument type 1..4 (1 drum kit, 2 lead, 3 accompaniment, 4 bass)
-inline std::array<int, MaxChannels> InstrumentVariant{};                   // chosen variant, 1-based, indexed by channel + 1
+inline std::array<int, MaxChannels>
+    InstrumentCount{};  // variants per instrument type 1..4 (1 drum kit, 2 lead, 3 accompaniment, 4 bass)
+inline std::array<int, MaxChannels> InstrumentVariant{};  // chosen variant, 1-based, indexed by channel + 1
 inline std::array<std::shared_ptr<TChannel>, MaxChannels> ChannelVoice{};  // audio channel sounding for each channel
-inline std::array<float, MaxChannels> ChannelLevel{};                      // 0..4 envelope level: 4.0 drum hit, 1.5 note, falls per row
-inline std::array<float, MaxChannels> ChannelRate{};                       // playback rate of the channel's voice
-inline std::array<float, MaxChannels> ChannelVolume{};                     // 0..1: last volume sent to the channel's voice
-inline std::array<int, MaxChannels> ChannelMuted{};                        // 1 mutes the channel
-inline std::array<int, MaxChannels> NextMuted{};                           // song play: the next section's mute
-inline std::array<int, MaxChannels> EarlyEntry{};                          // song play: 1 = may come in over the last 8 rows before its section
-inline std::array<int, MaxChannels> ChannelPattern{};                      // song play: 0..63, pattern each channel plays
-inline std::array<int, MaxChannels> MaxPattern{};                          // highest pattern holding a non-zero value per channel, from the last load
-inline bool LastLoadSucceeded = false;                                     // whether the last LoadSong filled SongData (the Load command keeps the old name otherwise)
+inline std::array<float, MaxChannels> ChannelLevel{};   // 0..4 envelope level: 4.0 drum hit, 1.5 note, falls per row
+inline std::array<float, MaxChannels> ChannelRate{};    // playback rate of the channel's voice
+inline std::array<float, MaxChannels> ChannelVolume{};  // 0..1: last volume sent to the channel's voice
+inline std::array<int, MaxChannels> ChannelMuted{};     // 1 mutes the channel
+inline std::array<int, MaxChannels> NextMuted{};        // song play: the next section's mute
+inline std::array<int, MaxChannels> EarlyEntry{};  // song play: 1 = may come in over the last 8 rows before its section
+inline std::array<int, MaxChannels> ChannelPattern{};  // song play: 0..63, pattern each channel plays
+inline std::array<int, MaxChannels>
+    MaxPattern{};  // highest pattern holding a non-zero value per channel, from the last load
+inline bool LastLoadSucceeded =
+    false;  // whether the last LoadSong filled SongData (the Load command keeps the old name otherwise)
 
 // Puts every item above back to its start value (as before start-up).
 void ResetProgramState();

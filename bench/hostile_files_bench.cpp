@@ -71,7 +71,8 @@ void WriteStartSong(int textChunks) {
     for (int row = 0; row < RowCount; row += 4) SongData[CellStart(0, 2, row)] = 13;
     SaveSong("Temp");
     if (textChunks > 0)
-        WriteBytes("tunes/Temp.png", WithTextChunks(png_files::ReadBytes("tunes/Temp.png"), textChunks, TEXT_MEGABYTES));
+        WriteBytes("tunes/Temp.png",
+                   WithTextChunks(png_files::ReadBytes("tunes/Temp.png"), textChunks, TEXT_MEGABYTES));
 }
 
 void LoadStartSong(benchmark::State& state, int textChunks) {
@@ -126,7 +127,9 @@ void BM_LoadPlainSample(benchmark::State& state) { LoadSampleInChild(state, {}, 
 void BM_LoadHugeImaAdpcmSample(benchmark::State& state) {
     LoadSampleInChild(state, {WAV_IMA_ADPCM, 1, 48000, IMA_BITS}, HUGE_SAMPLE_BYTES);
 }
-void BM_LoadHuge8BitSample(benchmark::State& state) { LoadSampleInChild(state, {WAV_PCM, 1, 48000, 8}, HUGE_SAMPLE_BYTES); }
+void BM_LoadHuge8BitSample(benchmark::State& state) {
+    LoadSampleInChild(state, {WAV_PCM, 1, 48000, 8}, HUGE_SAMPLE_BYTES);
+}
 BENCHMARK(BM_LoadPlainSample)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadHugeImaAdpcmSample)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadHuge8BitSample)->Unit(benchmark::kMillisecond)->Iterations(3);

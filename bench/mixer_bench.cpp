@@ -35,7 +35,8 @@ std::string DeviceLabel() {
     const std::string path = (std::filesystem::temp_directory_path() / "ostinade-bench.wav").string();
     {
         // A tiny silent WAV, only to open the device as the first load does.
-        const char header[] = "RIFF\x26\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x80\xbb\0\0\0\x77\x01\0\x02\0\x10\0data\x02\0\0\0\0\0";
+        const char header[] =
+            "RIFF\x26\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x80\xbb\0\0\0\x77\x01\0\x02\0\x10\0data\x02\0\0\0\0\0";
         std::ofstream(path, std::ios::binary).write(header, sizeof(header) - 1);
     }
     HeadlessReset();

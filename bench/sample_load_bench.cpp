@@ -45,8 +45,7 @@ bool EnterProgramFolder(benchmark::State& state) {
     std::error_code error;
     std::filesystem::current_path(folder, error);
     if (error || !std::filesystem::exists("inst/d1-1.wav")) {
-        state.SkipWithError(("no instrument bank in " + folder.string() +
-                             " (set OSTINADE_PROGRAM_FOLDER)").c_str());
+        state.SkipWithError(("no instrument bank in " + folder.string() + " (set OSTINADE_PROGRAM_FOLDER)").c_str());
         return false;
     }
     return true;

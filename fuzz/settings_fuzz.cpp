@@ -132,7 +132,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     StartFromDefaults();
 
     ReadSettingsPass1();
-    OpenGraphicsWindow(WINDOW_WIDTH, WINDOW_HEIGHT, WINDOW_DEPTH_DESKTOP, WINDOW_HERTZ, 0);  // shows the back end chosen
+    OpenGraphicsWindow(WINDOW_WIDTH, WINDOW_HEIGHT, WINDOW_DEPTH_DESKTOP, WINDOW_HERTZ,
+                       0);  // shows the back end chosen
     ReadSettingsPass2();
 
     ExpectSettings(ExpectedFrom(data, size));

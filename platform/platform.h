@@ -22,7 +22,7 @@ void SleepMillis(int millis);  // suspends the program for that time (advances t
 
 struct TPixmap {
     int width = 0, height = 0;
-    std::vector<uint32_t> pixels;      // width x height AARRGGBB words, row by row
+    std::vector<uint32_t> pixels;  // width x height AARRGGBB words, row by row
 
     static constexpr int FORMAT_RGBA8888 = 6;
     // A new pixmap; format 6 = RGBA 8 bits each, rows aligned to align bytes. Contents undefined.
@@ -59,10 +59,10 @@ WriteFailure LastWriteFailure();
 // shown last, so an editor at rest costs next to nothing.
 // ---------------------------------------------------------------------------------------------
 
-struct TRenderer;                    // a drawing back end; null means none
-TRenderer* Direct3D9Renderer();      // default back end: presents through the window's own surface
-TRenderer* Direct3D7Renderer();      // presents through SDL's software renderer
-TRenderer* OpenGLRenderer();         // presents through SDL's OpenGL renderer
+struct TRenderer;                        // a drawing back end; null means none
+TRenderer* Direct3D9Renderer();          // default back end: presents through the window's own surface
+TRenderer* Direct3D7Renderer();          // presents through SDL's software renderer
+TRenderer* OpenGLRenderer();             // presents through SDL's OpenGL renderer
 constexpr int RENDERER_BACK_BUFFER = 2;  // default flag of SelectRenderer: draw into a back buffer
 void SelectRenderer(TRenderer* renderer, int defaultFlags);  // back end of the next window
 
@@ -71,29 +71,29 @@ void SelectRenderer(TRenderer* renderer, int defaultFlags);  // back end of the 
 int OpenGraphicsWindow(int width, int height, int depth, int hertz, int flags);
 extern std::string ApplicationTitle;  // caption of the window and of message boxes
 
-constexpr int BLEND_ALPHA = 3;        // source x alpha + destination x (1 - alpha)
-void SetBlend(int mode);              // blend mode of all later drawing
-void Cls();                           // starts a frame: clears to black
-void SetColor(int red, int green, int blue);          // colour of later rects, texts and images (0..255)
-void CurrentColor(int& red, int& green, int& blue);   // the components last set
-void SetAlpha(double alpha);                          // opacity of later drawing, 0..1
+constexpr int BLEND_ALPHA = 3;                                   // source x alpha + destination x (1 - alpha)
+void SetBlend(int mode);                                         // blend mode of all later drawing
+void Cls();                                                      // starts a frame: clears to black
+void SetColor(int red, int green, int blue);                     // colour of later rects, texts and images (0..255)
+void CurrentColor(int& red, int& green, int& blue);              // the components last set
+void SetAlpha(double alpha);                                     // opacity of later drawing, 0..1
 void DrawRect(double x, double y, double width, double height);  // filled, top-left corner at (x, y)
-constexpr int TEXT_CELL_WIDTH = 8, TEXT_CELL_HEIGHT = 16;  // the built-in font's cell in pixels
+constexpr int TEXT_CELL_WIDTH = 8, TEXT_CELL_HEIGHT = 16;        // the built-in font's cell in pixels
 // Texts are drawn as UTF-8: one 8 x 16 cell per character, and a character the font lacks or a
 // byte sequence that is not UTF-8 drawn as one placeholder glyph.
-void DrawString(const std::string& text, double x, double y);    // built-in 8 x 16 font, cell top-left at (x, y)
-int StringWidth(const std::string& text);             // 8 pixels per character drawn
-int StringHeight(const std::string& text);            // 16, whatever the text
+void DrawString(const std::string& text, double x, double y);  // built-in 8 x 16 font, cell top-left at (x, y)
+int StringWidth(const std::string& text);                      // 8 pixels per character drawn
+int StringHeight(const std::string& text);                     // 16, whatever the text
 
 // An image cut into equal frames (the icon strip).
 struct TImage {
     int frameWidth = 0, frameHeight = 0, frameCount = 0;
-    int stripWidth = 0;                // frames are read left to right, then top to bottom
+    int stripWidth = 0;                     // frames are read left to right, then top to bottom
     std::shared_ptr<const TPixmap> pixels;  // the strip with transparency already applied
     // Loads the picture and cuts frameCount frames from firstFrame on; flags -1 = masked
     // (pure black transparent in pictures without alpha). Null when unreadable or too few cells.
-    static std::shared_ptr<TImage> LoadAnim(const std::string& path, int cellWidth, int cellHeight,
-                                            int firstFrame, int frameCount, int flags);
+    static std::shared_ptr<TImage> LoadAnim(const std::string& path, int cellWidth, int cellHeight, int firstFrame,
+                                            int frameCount, int flags);
 };
 // Draws a frame at its own size, top-left at (x, y), tinted by the current colour and opacity.
 // A null image or a frame outside the strip draws nothing.
@@ -116,10 +116,10 @@ struct TVoiceHandle;  // the mixer voice behind a channel, owned by the audio la
 
 struct TChannel {
     std::shared_ptr<TVoiceHandle> voice;
-    static void Stop(TChannel* channel);                    // stops at once (a short ramp, no click)
-    static void SetVolume(TChannel* channel, float volume); // 0 silent .. 1 full
-    static void SetPan(TChannel* channel, float pan);       // -1 left .. +1 right, constant power
-    static void SetRate(TChannel* channel, float rate);     // speed factor: 1 own pitch, 2 an octave up, 0 holds still
+    static void Stop(TChannel* channel);                     // stops at once (a short ramp, no click)
+    static void SetVolume(TChannel* channel, float volume);  // 0 silent .. 1 full
+    static void SetPan(TChannel* channel, float pan);        // -1 left .. +1 right, constant power
+    static void SetRate(TChannel* channel, float rate);      // speed factor: 1 own pitch, 2 an octave up, 0 holds still
 };
 
 struct TSound {
@@ -148,35 +148,51 @@ struct TAudioDriver {
 // ---------------------------------------------------------------------------------------------
 
 enum VirtualKey : int {
-    VK_BACK = 8, VK_RETURN = 13, VK_ESCAPE = 27, VK_SPACE = 32,
-    VK_LEFT = 37, VK_UP = 38, VK_RIGHT = 39, VK_DOWN = 40,
-    VK_0 = 48,                         // '0'..'9' are 48..57, 'A'..'Z' are 65..90
+    VK_BACK = 8,
+    VK_RETURN = 13,
+    VK_ESCAPE = 27,
+    VK_SPACE = 32,
+    VK_LEFT = 37,
+    VK_UP = 38,
+    VK_RIGHT = 39,
+    VK_DOWN = 40,
+    VK_0 = 48,  // '0'..'9' are 48..57, 'A'..'Z' are 65..90
     VK_A = 65,
-    VK_NUMPAD0 = 96,                   // keypad digits 96..105
-    VK_ADD = 107, VK_SUBTRACT = 109,   // keypad plus and minus
-    VK_F1 = 112, VK_F4 = 115, VK_F5 = 116, VK_F12 = 123,
-    VK_LSHIFT = 160, VK_RSHIFT = 161, VK_LCONTROL = 162, VK_RCONTROL = 163,
-    VK_LMENU = 164, VK_RMENU = 165,    // left and right Alt
-    VK_OEM_1 = 186,                    // ;
-    VK_OEM_PLUS = 187,                 // =
-    VK_OEM_COMMA = 188, VK_OEM_MINUS = 189, VK_OEM_PERIOD = 190,
-    VK_OEM_2 = 191,                    // /
-    VK_OEM_4 = 219,                    // [
+    VK_NUMPAD0 = 96,  // keypad digits 96..105
+    VK_ADD = 107,
+    VK_SUBTRACT = 109,  // keypad plus and minus
+    VK_F1 = 112,
+    VK_F4 = 115,
+    VK_F5 = 116,
+    VK_F12 = 123,
+    VK_LSHIFT = 160,
+    VK_RSHIFT = 161,
+    VK_LCONTROL = 162,
+    VK_RCONTROL = 163,
+    VK_LMENU = 164,
+    VK_RMENU = 165,     // left and right Alt
+    VK_OEM_1 = 186,     // ;
+    VK_OEM_PLUS = 187,  // =
+    VK_OEM_COMMA = 188,
+    VK_OEM_MINUS = 189,
+    VK_OEM_PERIOD = 190,
+    VK_OEM_2 = 191,  // /
+    VK_OEM_4 = 219,  // [
 };
 constexpr int KEY_CODE_COUNT = 256;
 
-int KeyHitCount(int key);      // presses since the key was last asked (auto-repeat not counted); resets the count
+int KeyHitCount(int key);          // presses since the key was last asked (auto-repeat not counted); resets the count
 int KeyHitCountWithCtrl(int key);  // of those, the presses made while Ctrl was down; resets only them
 // 1 while held. A key released in the frame's events still reads as held in that frame when it
 // went down in them, or, for Ctrl, Shift and Alt, when another key went down while it was held:
 // a combination tapped within a frame reads as held, a modifier let go before a key does not.
 int IsKeyDown(int key);
-void ClearKeyState();          // drops pending presses and forgets held keys until they are pressed anew
+void ClearKeyState();  // drops pending presses and forgets held keys until they are pressed anew
 constexpr int MOUSE_LEFT = 1, MOUSE_RIGHT = 2;
-int MouseHitCount(int button); // presses of the button since the previous call for it; resets the count
-int GetMouseX();               // client pixels, 0 at the left edge
-int GetMouseY();               // client pixels, 0 at the top edge
-int CloseRequested();          // 1 once per request to close the window, else 0
+int MouseHitCount(int button);  // presses of the button since the previous call for it; resets the count
+int GetMouseX();                // client pixels, 0 at the left edge
+int GetMouseY();                // client pixels, 0 at the top edge
+int CloseRequested();           // 1 once per request to close the window, else 0
 
 // ---------------------------------------------------------------------------------------------
 // Files, dialogs and the process
@@ -195,8 +211,8 @@ struct TStream {     // an open text file, read or written one byte per characte
 std::shared_ptr<TStream> OpenReadStream(const std::string& path);   // null when it cannot be opened
 std::shared_ptr<TStream> OpenWriteStream(const std::string& path);  // creates or empties; null on failure
 struct TIO {
-    static int Eof(TStream* stream);    // 1 when the position is at the end of the file
-    static void Close(TStream* stream); // writes out what is buffered and closes
+    static int Eof(TStream* stream);     // 1 when the position is at the end of the file
+    static void Close(TStream* stream);  // writes out what is buffered and closes
 };
 
 std::string GetCurrentDir();  // the working folder, "/" separators, no trailing "/"
@@ -248,6 +264,6 @@ std::string IntToString(int value);        // decimal, "-" for negatives
 // song arrangement depends on. Starts at state 4660.
 // ---------------------------------------------------------------------------------------------
 
-void SeedRandom(int seed);        // keeps seed AND 0x7FFFFFFF; 0 and 2^31-1 become 4660
-double RandomDouble();            // [0, 1) from two steps
-int RandomInt(int low, int high); // closed range; either order
+void SeedRandom(int seed);         // keeps seed AND 0x7FFFFFFF; 0 and 2^31-1 become 4660
+double RandomDouble();             // [0, 1) from two steps
+int RandomInt(int low, int high);  // closed range; either order

@@ -23,10 +23,10 @@ namespace {
 
 constexpr int FRAME_SIZE = 32;
 constexpr int FRAME_COUNT = 20;
-constexpr int SUPERSAMPLE = 4;          // samples per pixel along each axis
+constexpr int SUPERSAMPLE = 4;  // samples per pixel along each axis
 constexpr int PNG_LEVEL = 5;
-constexpr float HALO_OPACITY = 0.6f;    // dark rim around each pictogram
-constexpr float GAP = 1.3f;             // clear space cut around a shape that overlaps another
+constexpr float HALO_OPACITY = 0.6f;  // dark rim around each pictogram
+constexpr float GAP = 1.3f;           // clear space cut around a shape that overlaps another
 constexpr float PI = 3.14159265f;
 
 struct Colour {
@@ -257,7 +257,8 @@ void DrawSaveAs(Frame& frame) {
     Fill(frame, point, PENCIL_TIP);
     Fill(frame, Line({tip.x + ux / length * 0.8f, tip.y + uy / length * 0.8f}, tip, 1.6f), HALO);
     const Point ferrule{back.x - ux / length * 3.5f, back.y - uy / length * 3.5f};
-    Cut(frame, Line({ferrule.x + px * 1.2f, ferrule.y + py * 1.2f}, {ferrule.x - px * 1.2f, ferrule.y - py * 1.2f}, 1.0f));
+    Cut(frame,
+        Line({ferrule.x + px * 1.2f, ferrule.y + py * 1.2f}, {ferrule.x - px * 1.2f, ferrule.y - py * 1.2f}, 1.0f));
 }
 
 void DrawPlayPattern(Frame& frame) {
@@ -266,8 +267,8 @@ void DrawPlayPattern(Frame& frame) {
     const float radius = 12.0f, from = -PI / 2 + 0.55f, to = from + 2 * PI - 1.25f;
     Fill(frame, Arc(centre, radius, from, to, 3.0f), LOOP);
     const Point end{centre.x + radius * std::cos(to), centre.y + radius * std::sin(to)};
-    const float tx = -std::sin(to), ty = std::cos(to);   // direction of travel at the end
-    const float nx = std::cos(to), ny = std::sin(to);    // outward from the centre
+    const float tx = -std::sin(to), ty = std::cos(to);  // direction of travel at the end
+    const float nx = std::cos(to), ny = std::sin(to);   // outward from the centre
     const Point headTip{end.x + tx * 6.5f, end.y + ty * 6.5f};
     Fill(frame, Polygon({{end.x + nx * 5, end.y + ny * 5}, headTip, {end.x - nx * 5, end.y - ny * 5}}, 0.4f), LOOP);
     Fill(frame, PlayTriangle(16.5f, 16, 11), PLAY);
@@ -289,8 +290,14 @@ void DrawPlaySong(Frame& frame) {
 
 // A four-pointed sparkle centred on (cx, cy).
 Shape Sparkle(float cx, float cy, float reach, float waist) {
-    return Polygon({{cx, cy - reach}, {cx + waist, cy - waist}, {cx + reach, cy}, {cx + waist, cy + waist},
-                    {cx, cy + reach}, {cx - waist, cy + waist}, {cx - reach, cy}, {cx - waist, cy - waist}},
+    return Polygon({{cx, cy - reach},
+                    {cx + waist, cy - waist},
+                    {cx + reach, cy},
+                    {cx + waist, cy + waist},
+                    {cx, cy + reach},
+                    {cx - waist, cy + waist},
+                    {cx - reach, cy},
+                    {cx - waist, cy - waist}},
                    0.3f);
 }
 

@@ -23,11 +23,11 @@ namespace {
 constexpr int SampleRate = 48000;
 constexpr double Pi = 3.14159265358979323846;
 constexpr double TwoPi = 2.0 * Pi;
-constexpr double TopHz = 20000.0;        // no partial above
-constexpr double TopFadeHz = 16000.0;    // partials fade out from here to TopHz
-constexpr double FadeInSeconds = 0.001;  // drum hits: long enough to take the click off a noise start
-constexpr double FadeOutSeconds = 0.012; // drum hits: the shortest fade of the tail down to silence
-constexpr double ReleaseShare = 0.25;    // drum hits: the share of the hit that the fade takes
+constexpr double TopHz = 20000.0;         // no partial above
+constexpr double TopFadeHz = 16000.0;     // partials fade out from here to TopHz
+constexpr double FadeInSeconds = 0.001;   // drum hits: long enough to take the click off a noise start
+constexpr double FadeOutSeconds = 0.012;  // drum hits: the shortest fade of the tail down to silence
+constexpr double ReleaseShare = 0.25;     // drum hits: the share of the hit that the fade takes
 constexpr double DcBlockHz = 20.0;
 constexpr double LoudnessWindowSeconds = 0.1;  // a hit's loudness: its loudest 100 ms
 constexpr double LoudnessHopSeconds = 0.01;
@@ -75,9 +75,15 @@ Biquad MakeFilter(Pass pass, double hz, double q) {
     const double alpha = std::sin(w) / (2.0 * q), c = std::cos(w);
     double b0, b1, b2;
     switch (pass) {
-    case Pass::Low: b0 = (1 - c) / 2, b1 = 1 - c, b2 = (1 - c) / 2; break;
-    case Pass::High: b0 = (1 + c) / 2, b1 = -(1 + c), b2 = (1 + c) / 2; break;
-    default: b0 = alpha, b1 = 0, b2 = -alpha; break;
+        case Pass::Low:
+            b0 = (1 - c) / 2, b1 = 1 - c, b2 = (1 - c) / 2;
+            break;
+        case Pass::High:
+            b0 = (1 + c) / 2, b1 = -(1 + c), b2 = (1 + c) / 2;
+            break;
+        default:
+            b0 = alpha, b1 = 0, b2 = -alpha;
+            break;
     }
     const double a0 = 1 + alpha;
     Biquad f;
@@ -417,14 +423,22 @@ constexpr double HitLoudness[HitsPerKit] = {-11.0, -12.0, -20.0, -19.5, -15.5, -
 constexpr double HitPeakLimitDb = -3.0;  // no hit peaks above this
 Wave MakeHit(const Kit& kit, int hit, uint32_t seed) {
     switch (hit) {
-    case 1: return MakeKick(kit.kick, seed);
-    case 2: return MakeSnare(kit.snare, seed);
-    case 3: return MakeHat(kit.closedHat, seed);
-    case 4: return MakeHat(kit.openHat, seed);
-    case 5: return MakeClap(kit.clap, seed);
-    case 6: return MakeTom(kit.lowTom, seed);
-    case 7: return MakeTom(kit.highTom, seed);
-    default: return MakeCymbal(kit.cymbal, seed);
+        case 1:
+            return MakeKick(kit.kick, seed);
+        case 2:
+            return MakeSnare(kit.snare, seed);
+        case 3:
+            return MakeHat(kit.closedHat, seed);
+        case 4:
+            return MakeHat(kit.openHat, seed);
+        case 5:
+            return MakeClap(kit.clap, seed);
+        case 6:
+            return MakeTom(kit.lowTom, seed);
+        case 7:
+            return MakeTom(kit.highTom, seed);
+        default:
+            return MakeCymbal(kit.cymbal, seed);
     }
 }
 
@@ -437,7 +451,7 @@ void LevelHit(Wave& wave, int hit) {
 // ---- Melodic loops ---------------------------------------------------------------------------------
 
 constexpr double C2 = 65.4064, C4 = 261.626, C5 = 523.251;
-constexpr int LoopFramesWanted = 96000;   // about two seconds: room for slow beating and vibrato
+constexpr int LoopFramesWanted = 96000;  // about two seconds: room for slow beating and vibrato
 constexpr int LoopFramesSlack = 8000;
 constexpr int LoopFramesMultiple = 32;    // so that the mixer's decimated copies loop in step
 constexpr double LoudnessTarget = -11.0;  // K-weighted loudness of every melodic loop
@@ -534,8 +548,10 @@ Wave LowestPeak(const LoopPlan& plan, const std::function<std::vector<Partial>(N
 // Lead 1: a soft pulse with a mirrored, slightly detuned twin: a slow width sweep.
 Wave SoftPulseLead(const LoopPlan& plan) {
     std::vector<Partial> partials;
-    AddHarmonics(partials, plan, plan.cycles, 1.0, [](int n) { return Pulse(n, 0.42); }, 3500, 2, nullptr);
-    AddHarmonics(partials, plan, plan.cycles + 2, 0.6, [](int n) { return Pulse(n, 0.58); }, 3500, 2, nullptr);
+    AddHarmonics(
+        partials, plan, plan.cycles, 1.0, [](int n) { return Pulse(n, 0.42); }, 3500, 2, nullptr);
+    AddHarmonics(
+        partials, plan, plan.cycles + 2, 0.6, [](int n) { return Pulse(n, 0.58); }, 3500, 2, nullptr);
     return SumPartials(plan, partials);
 }
 
@@ -550,8 +566,8 @@ Wave DetunedSawLead(const LoopPlan& plan) {
 
 // Lead 3: flute-like: a sine with a few soft harmonics, a gentle vibrato and a breath of noise.
 Wave FluteLead(const LoopPlan& plan) {
-    constexpr int VibratoCycles = 10;           // 5 Hz in a two-second loop
-    constexpr double VibratoDepth = 0.0025;     // about 4 cents
+    constexpr int VibratoCycles = 10;        // 5 Hz in a two-second loop
+    constexpr double VibratoDepth = 0.0025;  // about 4 cents
     const double levels[] = {1.0, 0.22, 0.10, 0.035, 0.015};
     const double depth = VibratoDepth * plan.hz / (VibratoCycles * SampleRate / double(plan.frames));
     Wave wave(plan.frames, 0.0);
@@ -565,7 +581,8 @@ Wave FluteLead(const LoopPlan& plan) {
     std::vector<Partial> breath;
     const double hzPerCycle = double(SampleRate) / plan.frames;
     for (int64_t c = int64_t(1000 / hzPerCycle); c * hzPerCycle < 7000; c += 7)
-        breath.push_back({c, 0.0022 * noise.Uniform(0.2, 1.0) * 1000.0 / (c * hzPerCycle) * 2.0, 0.5 * (noise.Next() + 1)});
+        breath.push_back(
+            {c, 0.0022 * noise.Uniform(0.2, 1.0) * 1000.0 / (c * hzPerCycle) * 2.0, 0.5 * (noise.Next() + 1)});
     MixInto(wave, SumPartials(plan, breath), 1.0);
     return wave;
 }
@@ -591,8 +608,11 @@ Wave StringPad(const LoopPlan& plan) {
 
 // Accompaniment 3: an organ's drawbars, each a sine: 16', 8', 5 1/3', 4', 2 2/3', 2', 1 3/5', 1 1/3', 1'.
 Wave Organ(const LoopPlan& plan) {
-    struct Drawbar { int twiceRatio; double level; };
-    const Drawbar drawbars[] = {{1, 0.45}, {2, 1.0}, {3, 0.55}, {4, 0.5}, {6, 0.3},
+    struct Drawbar {
+        int twiceRatio;
+        double level;
+    };
+    const Drawbar drawbars[] = {{1, 0.45}, {2, 1.0},   {3, 0.55}, {4, 0.5},  {6, 0.3},
                                 {8, 0.32}, {10, 0.12}, {12, 0.1}, {16, 0.12}};
     std::vector<Partial> partials;
     for (const Drawbar& bar : drawbars) partials.push_back({plan.cycles * bar.twiceRatio / 2, bar.level, 0.0});
@@ -601,8 +621,10 @@ Wave Organ(const LoopPlan& plan) {
 
 // Bass 1: a round sine with a sub-octave and a touch of the second and third harmonics.
 Wave SubBass(const LoopPlan& plan) {
-    return SumPartials(plan, {{plan.cycles, 1.0, 0.0}, {plan.cycles / 2, 0.35, 0.0},
-                              {plan.cycles * 2, 0.25, 0.0}, {plan.cycles * 3, 0.08, 0.0}});
+    return SumPartials(plan, {{plan.cycles, 1.0, 0.0},
+                              {plan.cycles / 2, 0.35, 0.0},
+                              {plan.cycles * 2, 0.25, 0.0},
+                              {plan.cycles * 3, 0.08, 0.0}});
 }
 
 // Bass 2: a saw rounded off above a few hundred hertz.
@@ -638,16 +660,11 @@ struct Melodic {
 };
 
 const Melodic MelodicSounds[] = {
-    {"lead1.wav", C5, 1, SoftPulseLead},
-    {"lead2.wav", C5, 1, DetunedSawLead},
-    {"lead3.wav", C5, 1, FluteLead},
-    {"accompany1.wav", C4, 1, ElectricPiano},
-    {"accompany2.wav", C4, 1, StringPad},
-    {"accompany3.wav", C4, 2, Organ},
-    {"bass1.wav", C2, 2, SubBass},
-    {"bass2.wav", C2, 1, SawBass},
-    {"bass3.wav", C2, 1, SquareBass},
-    {"bass4.wav", C2, 1, FmBass},
+    {"lead1.wav", C5, 1, SoftPulseLead},  {"lead2.wav", C5, 1, DetunedSawLead},
+    {"lead3.wav", C5, 1, FluteLead},      {"accompany1.wav", C4, 1, ElectricPiano},
+    {"accompany2.wav", C4, 1, StringPad}, {"accompany3.wav", C4, 2, Organ},
+    {"bass1.wav", C2, 2, SubBass},        {"bass2.wav", C2, 1, SawBass},
+    {"bass3.wav", C2, 1, SquareBass},     {"bass4.wav", C2, 1, FmBass},
 };
 
 // Loudness of a loop, integrated over a second pass so the weighting filters have settled.

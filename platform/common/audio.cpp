@@ -33,7 +33,7 @@ struct AudioState {
     bool deviceOpen = false;
     Mixer mixer;
     VoiceSlot slots[MixerVoiceCount];
-    std::deque<int> freeSlots;  // the slot freed longest ago first, so its fade-out can finish
+    std::deque<int> freeSlots;    // the slot freed longest ago first, so its fade-out can finish
     uint64_t nextGeneration = 1;  // never reused, even across a reset
     uint64_t nextTaken = 1;
     // Every sound that has been started stays here until reset or shutdown: the callback reads
@@ -188,11 +188,11 @@ std::shared_ptr<TSound> LoadSound(const std::string& path, int flags, const Audi
     const uint64_t held = LoadedValues.load();
     const uint64_t room = held < LargestBankValues ? LargestBankValues - held : 0;
     DecodedWav wav;
-    if (!DecodeWavFile(path, wav, SamplePadBefore + SamplePadAfter, std::min(LargestSampleValues, room))) return nullptr;
+    if (!DecodeWavFile(path, wav, SamplePadBefore + SamplePadAfter, std::min(LargestSampleValues, room)))
+        return nullptr;
     const bool looping = (flags & TSound::FLAG_LOOP) != 0;
     // Only copy 0 is made here; the copies for high rates follow on the copy thread.
-    auto data = MakeSoundOriginal(std::move(wav.frames), wav.channels, wav.rate, looping,
-                                  Audio().mixer.DeviceRate());
+    auto data = MakeSoundOriginal(std::move(wav.frames), wav.channels, wav.rate, looping, Audio().mixer.DeviceRate());
     if (!data) return nullptr;
     QueueCopies(data);
     auto sound = std::make_shared<TSound>();
@@ -201,8 +201,7 @@ std::shared_ptr<TSound> LoadSound(const std::string& path, int flags, const Audi
     return sound;
 }
 
-std::shared_ptr<TChannel> TSound::Play(const std::shared_ptr<TSound>& sound,
-                                       const std::shared_ptr<TChannel>& channel) {
+std::shared_ptr<TChannel> TSound::Play(const std::shared_ptr<TSound>& sound, const std::shared_ptr<TChannel>& channel) {
     if (!sound || !sound->data) return channel;
     std::shared_ptr<TChannel> target = channel ? channel : TAudioDriver::AllocChannel();
     if (!HoldsVoice(target.get())) GiveNewVoice(*target);

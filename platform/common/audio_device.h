@@ -12,8 +12,8 @@
 
 #include "platform/platform.h"
 
-constexpr int AudioRequestRate = 48000;   // Hz asked of the device: stereo float
-constexpr int AudioRequestFrames = 256;   // frames per buffer asked for: about 5 ms, so a typed note sounds at once
+constexpr int AudioRequestRate = 48000;  // Hz asked of the device: stereo float
+constexpr int AudioRequestFrames = 256;  // frames per buffer asked for: about 5 ms, so a typed note sounds at once
 
 struct AudioDevice {
     // Opens the output, not yet calling back; false when there is none.
@@ -23,7 +23,7 @@ struct AudioDevice {
     void (*start)();        // from now on the device calls AudioRender
     void (*lock)();         // keeps the callback out until unlock (it is never inside while locked)
     void (*unlock)();
-    void (*close)();        // stops calling back, waits for a callback under way, releases the output
+    void (*close)();  // stops calling back, waits for a callback under way, releases the output
 };
 
 // The shared part of TSound::Load: opens the device on the first call, then reads the file.

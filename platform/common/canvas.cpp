@@ -30,16 +30,16 @@ enum CommandKind : uint8_t { COMMAND_RECT = 1, COMMAND_TEXT = 2, COMMAND_IMAGE =
 
 // No padding anywhere, so a frame's commands compare with memcmp.
 struct DrawCommand {
-    double x, y;              // top-left corner, not yet rounded
-    double width, height;     // rect size (texts and images: unused, 0)
-    double alpha;             // opacity 0..1 in force
-    const TPixmap* pixmap;    // image: the strip the frame is cut from
-    uint32_t textStart;       // text: glyphs in the frame's glyph pool
+    double x, y;            // top-left corner, not yet rounded
+    double width, height;   // rect size (texts and images: unused, 0)
+    double alpha;           // opacity 0..1 in force
+    const TPixmap* pixmap;  // image: the strip the frame is cut from
+    uint32_t textStart;     // text: glyphs in the frame's glyph pool
     uint32_t textLength;
-    int32_t sourceX, sourceY; // image: the frame's top-left corner in the strip
+    int32_t sourceX, sourceY;  // image: the frame's top-left corner in the strip
     int32_t frameWidth, frameHeight;
     uint8_t kind, red, green, blue;
-    int32_t blended;          // 1 when alpha blending was on
+    int32_t blended;  // 1 when alpha blending was on
 };
 // Equal bytes mean an equal frame; the reverse may fail only for -0.0 against 0.0, which at
 // worst draws a frame again.
@@ -193,7 +193,8 @@ void RasterizeGlyph(const Target& target, uint16_t glyphIndex, int left, int top
     }
 }
 
-void RasterizeText(const Target& target, const DrawCommand& command, const std::vector<uint16_t>& glyphs, Paint& paint) {
+void RasterizeText(const Target& target, const DrawCommand& command, const std::vector<uint16_t>& glyphs,
+                   Paint& paint) {
     const int top = PixelOf(command.y);
     if (top >= CANVAS_HEIGHT || top + GLYPH_HEIGHT <= 0) return;
     const int left = PixelOf(command.x);
@@ -220,7 +221,8 @@ void RasterizeImage(const Target& target, const DrawCommand& command) {
     const TPixmap& strip = *command.pixmap;
     const int tint[3] = {command.red, command.green, command.blue};
     for (int y = firstY; y < endY; ++y) {
-        const uint32_t* source = strip.pixels.data() + static_cast<size_t>(command.sourceY + y) * strip.width + command.sourceX;
+        const uint32_t* source =
+            strip.pixels.data() + static_cast<size_t>(command.sourceY + y) * strip.width + command.sourceX;
         uint32_t* row = target.Row(top + y) + left;
         for (int x = firstX; x < endX; ++x) {
             const uint32_t argb = source[x];
@@ -229,7 +231,8 @@ void RasterizeImage(const Target& target, const DrawCommand& command) {
             int tinted[3];
             for (int channel = 0; channel < 3; ++channel) {
                 const int component = static_cast<int>((argb >> (16 - 8 * channel)) & 0xFF);
-                tinted[channel] = tint[channel] == FULL ? component : RoundToComponent(component * tint[channel] / 255.0);
+                tinted[channel] =
+                    tint[channel] == FULL ? component : RoundToComponent(component * tint[channel] / 255.0);
             }
             const double alpha = command.blended ? sourceAlpha / 255.0 * opacity : 1.0;
             if (alpha >= 1.0) {
@@ -240,7 +243,8 @@ void RasterizeImage(const Target& target, const DrawCommand& command) {
             int mixed[3];
             for (int channel = 0; channel < 3; ++channel) {
                 const int destination = static_cast<int>((under >> (16 - 8 * channel)) & 0xFF);
-                mixed[channel] = ClampComponent(RoundToComponent(tinted[channel] * alpha + destination * (1.0 - alpha)));
+                mixed[channel] =
+                    ClampComponent(RoundToComponent(tinted[channel] * alpha + destination * (1.0 - alpha)));
             }
             row[x] = PackRgb(mixed[0], mixed[1], mixed[2]);
         }
@@ -329,7 +333,8 @@ void DrawString(const std::string& text, double x, double y) {
 
 int StringWidth(const std::string& text) {
     const size_t characters = Utf8Length(text);
-    return characters > static_cast<size_t>(INT_MAX / GLYPH_WIDTH) ? INT_MAX : GLYPH_WIDTH * static_cast<int>(characters);
+    return characters > static_cast<size_t>(INT_MAX / GLYPH_WIDTH) ? INT_MAX
+                                                                   : GLYPH_WIDTH * static_cast<int>(characters);
 }
 int StringHeight(const std::string&) { return GLYPH_HEIGHT; }
 
@@ -371,10 +376,17 @@ void CanvasRasterize(uint32_t* pixels, int pitchWords) {
     const RecordedFrame& frame = TheCanvas.current;
     for (const DrawCommand& command : frame.commands) {
         switch (command.kind) {
-            case COMMAND_RECT: RasterizeRect(target, command, paint); break;
-            case COMMAND_TEXT: RasterizeText(target, command, frame.glyphs, paint); break;
-            case COMMAND_IMAGE: RasterizeImage(target, command); break;
-            default: break;
+            case COMMAND_RECT:
+                RasterizeRect(target, command, paint);
+                break;
+            case COMMAND_TEXT:
+                RasterizeText(target, command, frame.glyphs, paint);
+                break;
+            case COMMAND_IMAGE:
+                RasterizeImage(target, command);
+                break;
+            default:
+                break;
         }
     }
 }

@@ -34,8 +34,7 @@ CopyWorker& Worker() {
 void MakeCopiesOf(TSoundData& sound, const std::atomic<bool>& stopping) {
     try {
         while (!stopping.load(std::memory_order_relaxed) && MakeNextCopy(sound)) {}
-    } catch (const std::bad_alloc&) {
-    }
+    } catch (const std::bad_alloc&) {}
 }
 
 void Run() {

@@ -151,7 +151,8 @@ bool OpenReplacement(const std::string& path, FileReplacement* replacement, Writ
     // Replacing a device or a FIFO would put a PNG file in place of /dev/null, say.
     if (replacement->replacing && !S_ISREG(old.st_mode)) return false;
     // Refused as an ordinary write would be, though the folder would take a new file.
-    if (replacement->replacing && ::faccessat(AT_FDCWD, replacement->target.c_str(), W_OK, AT_EACCESS) != 0) return false;
+    if (replacement->replacing && ::faccessat(AT_FDCWD, replacement->target.c_str(), W_OK, AT_EACCESS) != 0)
+        return false;
 
     RemoveLeftoverTemporaries(replacement->folder);
     replacement->fd = OpenUnnamedFile(replacement->folder);

@@ -18,11 +18,11 @@
 #include "platform/platform.h"
 
 struct FileReplacement {
-    int fd = -1;            // open for writing; the new file's bytes go here
-    std::string target;     // the file to replace, its symbolic links followed
-    std::string folder;     // the target's folder with its final "/", or "" for the working folder
-    std::string temporary;  // the name the new file is written under; "" while it has none
-    bool replacing = false; // a file stands at the target
+    int fd = -1;             // open for writing; the new file's bytes go here
+    std::string target;      // the file to replace, its symbolic links followed
+    std::string folder;      // the target's folder with its final "/", or "" for the working folder
+    std::string temporary;   // the name the new file is written under; "" while it has none
+    bool replacing = false;  // a file stands at the target
 };
 
 // Prepares the replacement of the file at path, or of the file its symbolic links lead to. It

@@ -26,10 +26,10 @@ constexpr char ZERO_BYTE = '\0';
 struct TStreamFile {
     int fd = -1;
     bool writing = false;
-    bool failed = false;        // a write went wrong; later writes report failure
-    std::vector<char> buffer;   // read: bytes [start, end) not yet consumed; write: bytes [0, end) pending
+    bool failed = false;       // a write went wrong; later writes report failure
+    std::vector<char> buffer;  // read: bytes [start, end) not yet consumed; write: bytes [0, end) pending
     size_t start = 0, end = 0;
-    bool atEndOfFile = false;   // read: the file has no bytes beyond the buffer
+    bool atEndOfFile = false;  // read: the file has no bytes beyond the buffer
 
     ~TStreamFile() { Close(); }
 

@@ -24,8 +24,8 @@ CascadeFilter MakeCascadeFilter() {
         const double x = 2.0 * cutoff * t;
         const double sinc = t == 0 ? 1.0 : std::sin(std::numbers::pi * x) / (std::numbers::pi * x);
         const double r = double(t) / CascadeHalfTaps;
-        const double window = BesselI0(SampleCopyKaiserBeta * std::sqrt(std::max(0.0, 1.0 - r * r))) /
-                              BesselI0(SampleCopyKaiserBeta);
+        const double window =
+            BesselI0(SampleCopyKaiserBeta * std::sqrt(std::max(0.0, 1.0 - r * r))) / BesselI0(SampleCopyKaiserBeta);
         taps[size_t(t + CascadeHalfTaps)] = sinc * window;
         sum += sinc * window;
     }

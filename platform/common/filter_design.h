@@ -5,10 +5,10 @@
 
 #include <array>
 
-constexpr int SampleCopyFactor = 2;               // each copy halves the rate of the one before
-constexpr double SampleCopyCutoff = 0.4;          // cycles per copy frame (its Nyquist is 0.5)
-constexpr int SampleCopyHalfTaps = 24;            // filter half-length in copy frames
-constexpr double SampleCopyKaiserBeta = 8.0;      // about 80 dB stop-band attenuation
+constexpr int SampleCopyFactor = 2;           // each copy halves the rate of the one before
+constexpr double SampleCopyCutoff = 0.4;      // cycles per copy frame (its Nyquist is 0.5)
+constexpr int SampleCopyHalfTaps = 24;        // filter half-length in copy frames
+constexpr double SampleCopyKaiserBeta = 8.0;  // about 80 dB stop-band attenuation
 
 constexpr int CascadeHalfTaps = SampleCopyHalfTaps * SampleCopyFactor;  // in frames of the copy before
 constexpr int CascadeTaps = 2 * CascadeHalfTaps + 1;

@@ -13,12 +13,12 @@ constexpr int MODIFIERS[] = {VK_LSHIFT, VK_RSHIFT, VK_LCONTROL, VK_RCONTROL, VK_
 constexpr int CTRL_KEYS[] = {VK_LCONTROL, VK_RCONTROL};
 
 struct KeyState {
-    int hitsWithCtrl = 0;      // presses made while Ctrl was down, not asked for yet
+    int hitsWithCtrl = 0;  // presses made while Ctrl was down, not asked for yet
     int hitsWithoutCtrl = 0;
-    bool down = false;         // as the events last said
+    bool down = false;             // as the events last said
     bool releaseHeldBack = false;  // released in this batch, still reads as held
-    bool downInBatch = false;  // went down in this batch
-    bool pressedUnder = false; // a modifier: another key went down under it in this batch
+    bool downInBatch = false;      // went down in this batch
+    bool pressedUnder = false;     // a modifier: another key went down under it in this batch
     // A key held across ClearKeyState reads as up and is not counted until released.
     bool ignoredUntilRelease = false;
 };

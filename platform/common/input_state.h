@@ -9,11 +9,11 @@
 // also records whether Ctrl was down at that moment.
 #pragma once
 
-void InputStartEvents();          // a new batch: the releases held back so far take effect
-bool InputAskedSinceEvents();     // the program asked for a key since the batch began
-void InputKeyPressed(int key);    // a key went down (auto-repeat is never passed here)
+void InputStartEvents();        // a new batch: the releases held back so far take effect
+bool InputAskedSinceEvents();   // the program asked for a key since the batch began
+void InputKeyPressed(int key);  // a key went down (auto-repeat is never passed here)
 void InputKeyReleased(int key);
 void InputMouseMoved(int x, int y);
 void InputMousePressed(int button);  // MOUSE_LEFT or MOUSE_RIGHT
 void InputCloseRequested();
-void InputReset();                // no keys, no presses, mouse at (0, 0), no close request
+void InputReset();  // no keys, no presses, mouse at (0, 0), no close request

@@ -12,8 +12,8 @@ constexpr float FractionScale = 1.0f / 4294967296.0f;
 // Mixes count frames of one voice into the accumulators. shift selects the copy (position >> shift
 // is the position in copy frames). Ramp adds the gain change per frame.
 template <int Channels, bool Ramp>
-void MixFrames(const float* origin, int shift, uint64_t& position, uint64_t step, float* gain,
-               const float* delta, int count, float* left, float* right) {
+void MixFrames(const float* origin, int shift, uint64_t& position, uint64_t step, float* gain, const float* delta,
+               int count, float* left, float* right) {
     uint64_t p = position;
     float gl = gain[0], gr = gain[1];
     for (int i = 0; i < count; ++i) {
@@ -40,8 +40,7 @@ void MixFrames(const float* origin, int shift, uint64_t& position, uint64_t step
     gain[1] = gr;
 }
 
-using MixFunction = void (*)(const float*, int, uint64_t&, uint64_t, float*, const float*, int,
-                             float*, float*);
+using MixFunction = void (*)(const float*, int, uint64_t&, uint64_t, float*, const float*, int, float*, float*);
 // Indexed by [channels - 1][ramping].
 constexpr MixFunction MixTable[2][2] = {
     {MixFrames<1, false>, MixFrames<1, true>},
@@ -130,34 +129,34 @@ void Mixer::Apply(const MixerCommand& command) {
     if (command.voice >= MixerVoiceCount) return;
     MixerVoice& voice = voices_[command.voice];
     switch (command.kind) {
-    case MixerCommand::Claim:
-        HandOverToTail(voice);
-        voice = MixerVoice{};
-        break;
-    case MixerCommand::Start:
-        Restart(voice, command.sound, command.looping);
-        break;
-    case MixerCommand::Release:
-        if (!voice.looping) break;  // a one-shot plays to its end; a loop would never end
-        [[fallthrough]];
-    case MixerCommand::Stop:
-        if (voice.playing && !voice.stopping) {
-            voice.stopping = true;
-            RampTo(voice, 0.0f, 0.0f);
-        }
-        break;
-    case MixerCommand::Volume:
-        voice.volume = Clamp(command.value, 0.0f, MixerHighestVolume);
-        FollowSettings(voice);
-        break;
-    case MixerCommand::Pan:
-        voice.pan = Clamp(command.value, -1.0f, 1.0f);
-        FollowSettings(voice);
-        break;
-    case MixerCommand::Rate:
-        voice.rate = Clamp(command.value, 0.0f, MixerHighestRate);
-        SetStep(voice);
-        break;
+        case MixerCommand::Claim:
+            HandOverToTail(voice);
+            voice = MixerVoice{};
+            break;
+        case MixerCommand::Start:
+            Restart(voice, command.sound, command.looping);
+            break;
+        case MixerCommand::Release:
+            if (!voice.looping) break;  // a one-shot plays to its end; a loop would never end
+            [[fallthrough]];
+        case MixerCommand::Stop:
+            if (voice.playing && !voice.stopping) {
+                voice.stopping = true;
+                RampTo(voice, 0.0f, 0.0f);
+            }
+            break;
+        case MixerCommand::Volume:
+            voice.volume = Clamp(command.value, 0.0f, MixerHighestVolume);
+            FollowSettings(voice);
+            break;
+        case MixerCommand::Pan:
+            voice.pan = Clamp(command.value, -1.0f, 1.0f);
+            FollowSettings(voice);
+            break;
+        case MixerCommand::Rate:
+            voice.rate = Clamp(command.value, 0.0f, MixerHighestRate);
+            SetStep(voice);
+            break;
     }
 }
 
@@ -180,8 +179,7 @@ void Mixer::Restart(MixerVoice& voice, const TSoundData* sound, bool looping) {
 }
 
 void Mixer::HandOverToTail(MixerVoice& voice) {
-    const bool audible = voice.playing && (voice.gain[0] != 0.0f || voice.gain[1] != 0.0f ||
-                                           voice.rampLeft > 0);
+    const bool audible = voice.playing && (voice.gain[0] != 0.0f || voice.gain[1] != 0.0f || voice.rampLeft > 0);
     if (audible) {
         for (int t = MixerVoiceCount; t < MixerVoiceCount + MixerTailCount; ++t) {
             MixerVoice& tail = voices_[t];
@@ -280,8 +278,8 @@ void Mixer::MixVoice(MixerVoice& voice, int frames) {
         if (!ramping && voice.gain[0] == 0.0f && voice.gain[1] == 0.0f) {
             voice.position += voice.step * uint64_t(count);  // silent: only time passes
         } else {
-            mix[ramping](sound.CopyOrigin(copy), copy, voice.position, voice.step, voice.gain,
-                         voice.delta, count, mixLeft_.data() + done, mixRight_.data() + done);
+            mix[ramping](sound.CopyOrigin(copy), copy, voice.position, voice.step, voice.gain, voice.delta, count,
+                         mixLeft_.data() + done, mixRight_.data() + done);
         }
         done += count;
         if (ramping) {
@@ -300,6 +298,5 @@ void Mixer::MixVoice(MixerVoice& voice, int frames) {
 }
 
 void Mixer::PublishSounding() {
-    for (int v = 0; v < MixerVoiceCount; ++v)
-        sounding_[v].store(voices_[v].playing ? 1 : 0, std::memory_order_release);
+    for (int v = 0; v < MixerVoiceCount; ++v) sounding_[v].store(voices_[v].playing ? 1 : 0, std::memory_order_release);
 }

@@ -23,8 +23,8 @@ constexpr double MixerRampSeconds = 0.0015;  // volume, pan and stop changes gli
 constexpr float MixerHeadroom = 0.5f;        // master gain before the limiter: five voices rarely clip
 constexpr float MixerLimiterKnee = 0.75f;    // the master is linear below this, then bends softly to 1
 constexpr float MixerHighestVolume = 1.0f;
-constexpr float MixerHighestRate = 64.0f;    // rates above are played at this (the program stays below 9)
-constexpr int MixerDefaultRate = 48000;      // device rate assumed before a device opens
+constexpr float MixerHighestRate = 64.0f;  // rates above are played at this (the program stays below 9)
+constexpr int MixerDefaultRate = 48000;    // device rate assumed before a device opens
 
 // Constant-power pan law: -1 all left, 0 both at 0.707, +1 all right.
 void PanGains(float pan, float& left, float& right);
@@ -64,8 +64,8 @@ private:
 
 struct MixerVoice {
     const TSoundData* sound = nullptr;
-    uint64_t position = 0;  // frames of the original, 32.32 fixed point
-    uint64_t step = 0;      // advance per output frame, 32.32
+    uint64_t position = 0;                         // frames of the original, 32.32 fixed point
+    uint64_t step = 0;                             // advance per output frame, 32.32
     float volume = 1.0f, pan = 0.0f, rate = 1.0f;  // the channel's settings
     float gain[2] = {0.0f, 0.0f};                  // gains now, left and right
     float target[2] = {0.0f, 0.0f};                // gains the ramp heads for

@@ -21,7 +21,8 @@ int ClockDifference(int later, int earlier) {
 }
 
 void MoveDueTimeOn(FramePacer& pacer, int hertz) {
-    pacer.due = static_cast<int>(static_cast<uint32_t>(pacer.due) + static_cast<uint32_t>(FrameStep(pacer.frameIndex, hertz)));
+    pacer.due =
+        static_cast<int>(static_cast<uint32_t>(pacer.due) + static_cast<uint32_t>(FrameStep(pacer.frameIndex, hertz)));
     pacer.frameIndex = (pacer.frameIndex + 1) % hertz;
 }
 

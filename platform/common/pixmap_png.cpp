@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
 #include "file_replacement.h"
+#include "platform/platform.h"
 #include "png_reading.h"
 #include "regular_file.h"
 
@@ -88,7 +88,8 @@ void OnPictureInfo(png_structp png, png_infop info) {
     }
     result->lastPass = png_set_interlace_handling(png) - 1;
     png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * BYTES_PER_PIXEL) png_error(png, "unexpected row size");
+    if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * BYTES_PER_PIXEL)
+        png_error(png, "unexpected row size");
     if (!TakePixelMemory(result, static_cast<size_t>(width) * height)) png_error(png, "out of memory");
     result->width = width;
     result->height = height;
@@ -98,7 +99,8 @@ void OnPictureInfo(png_structp png, png_infop info) {
 void OnPictureRow(png_structp png, png_bytep row, png_uint_32 y, int pass) {
     DecodeResult* result = ResultOf(png);
     if (y >= result->height) return;
-    png_progressive_combine_row(png, reinterpret_cast<png_bytep>(result->pixels.data() + static_cast<size_t>(y) * result->width), row);
+    png_progressive_combine_row(
+        png, reinterpret_cast<png_bytep>(result->pixels.data() + static_cast<size_t>(y) * result->width), row);
     if (pass == result->lastPass && y == result->height - 1) result->rowsComplete = true;
 }
 
@@ -280,7 +282,9 @@ DecodedPicture ReadPngPicture(const std::string& path, int maxSide) {
     return picture;
 }
 
-std::shared_ptr<TPixmap> ReadPngPixmap(const std::string& path, int maxSide) { return ReadPngPicture(path, maxSide).pixmap; }
+std::shared_ptr<TPixmap> ReadPngPixmap(const std::string& path, int maxSide) {
+    return ReadPngPicture(path, maxSide).pixmap;
+}
 
 int WritePngPixmap(const TPixmap* pixmap, const std::string& path, int level) {
     LastFailure = WriteFailure::UNKNOWN;

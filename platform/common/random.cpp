@@ -10,8 +10,8 @@ namespace {
 constexpr int32_t START_STATE = 4660;
 constexpr int32_t MODULUS = 2147483647;  // 2^31 - 1
 constexpr int32_t MULTIPLIER = 48271;
-constexpr int32_t QUOTIENT = 44488;      // MODULUS div MULTIPLIER (Schrage's method)
-constexpr int32_t REMAINDER = 3399;      // MODULUS mod MULTIPLIER
+constexpr int32_t QUOTIENT = 44488;  // MODULUS div MULTIPLIER (Schrage's method)
+constexpr int32_t REMAINDER = 3399;  // MODULUS mod MULTIPLIER
 constexpr double TWO_POW_27 = 134217728.0;
 constexpr double TWO_POW_29 = 536870912.0;
 

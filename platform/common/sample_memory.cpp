@@ -9,8 +9,8 @@
 namespace {
 
 constexpr std::size_t BlockBytes = std::size_t(2) << 20;  // one huge page
-constexpr std::size_t HeaderBytes = 64;                    // the block's own bookkeeping, first in it
-constexpr std::size_t Alignment = 64;                      // every piece starts on a cache line
+constexpr std::size_t HeaderBytes = 64;                   // the block's own bookkeeping, first in it
+constexpr std::size_t Alignment = 64;                     // every piece starts on a cache line
 // Pieces above this get a mapping of their own, so a block wastes at most this much at its end.
 constexpr std::size_t LargestShared = BlockBytes / 4;
 

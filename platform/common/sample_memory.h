@@ -22,7 +22,9 @@ struct SampleAllocator {
     T* allocate(std::size_t count) { return static_cast<T*>(TakeSampleMemory(count * sizeof(T))); }
     void deallocate(T* memory, std::size_t count) { GiveSampleMemory(memory, count * sizeof(T)); }
     template <class U>
-    bool operator==(const SampleAllocator<U>&) const { return true; }
+    bool operator==(const SampleAllocator<U>&) const {
+        return true;
+    }
 };
 
 using SampleFrames = std::vector<float, SampleAllocator<float>>;  // interleaved frames of a sound

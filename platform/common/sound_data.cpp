@@ -13,9 +13,7 @@ constexpr int CopyTileBlocks = 64;  // blocks of one channel whose input is spli
 
 // Frames of copy k that the interpolation may read: the pad before, every frame at or before
 // the sound's last frame, and the pad after.
-int64_t CopyFrameCount(int64_t frames, int k) {
-    return SamplePadBefore + ((frames - 1) >> k) + 1 + SamplePadAfter;
-}
+int64_t CopyFrameCount(int64_t frames, int k) { return SamplePadBefore + ((frames - 1) >> k) + 1 + SamplePadAfter; }
 
 // The sound's own frames in copy k, pads not counted.
 int64_t CopyBodyFrames(int64_t frames, int k) { return ((frames - 1) >> k) + 1; }
@@ -43,8 +41,7 @@ SampleFrames PaddedOriginal(SampleFrames frames, int channels, int64_t count, bo
 // Frame i of one channel of a copy as the next copy's filter sees it beyond the copy's own
 // frames: wrapped for a loop (exact when the loop's length is a multiple of the decimation), the
 // copy's pads and then silence for a one-shot.
-float CopyFrameAt(const float* origin, int channels, int channel, int64_t body, bool looping,
-                  int64_t i) {
+float CopyFrameAt(const float* origin, int channels, int channel, int64_t body, bool looping, int64_t i) {
     if (i >= 0 && i < body) return origin[i * channels + channel];
     if (looping) {
         i %= body;
@@ -99,15 +96,14 @@ SampleFrames DecimatedCopy(const TSoundData& sound, int k) {
 int CopiesNeeded(int rate, int deviceRate) {
     const double highestStep = SampleHighestPlannedRate * rate / std::max(1, deviceRate);
     int copies = 1;
-    while (copies < SampleMaxCopies && SampleCopyStepLimit * double(1 << (copies - 1)) < highestStep)
-        ++copies;
+    while (copies < SampleMaxCopies && SampleCopyStepLimit * double(1 << (copies - 1)) < highestStep) ++copies;
     return copies;
 }
 
 }  // namespace
 
-std::shared_ptr<TSoundData> MakeSoundOriginal(SampleFrames frames, int channels, int rate,
-                                              bool looping, int deviceRate) {
+std::shared_ptr<TSoundData> MakeSoundOriginal(SampleFrames frames, int channels, int rate, bool looping,
+                                              int deviceRate) {
     if (channels < 1 || channels > 2 || rate <= 0) return nullptr;
     const int64_t count = int64_t(frames.size()) / channels;
     if (count <= 0) return nullptr;
@@ -131,10 +127,10 @@ bool MakeNextCopy(TSoundData& sound) {
     return true;
 }
 
-std::shared_ptr<TSoundData> MakeSoundData(const std::vector<float>& frames, int channels, int rate,
-                                          bool looping, int deviceRate) {
-    auto data = MakeSoundOriginal(SampleFrames(frames.begin(), frames.end()), channels, rate, looping,
-                                  deviceRate);
-    if (data) while (MakeNextCopy(*data)) {}
+std::shared_ptr<TSoundData> MakeSoundData(const std::vector<float>& frames, int channels, int rate, bool looping,
+                                          int deviceRate) {
+    auto data = MakeSoundOriginal(SampleFrames(frames.begin(), frames.end()), channels, rate, looping, deviceRate);
+    if (data)
+        while (MakeNextCopy(*data)) {}
     return data;
 }

@@ -45,11 +45,11 @@ struct TSoundData {
 
 // Makes the sound from interleaved float frames with copy 0 ready; deviceRate decides how many
 // copies the highest planned rate needs. Null when the frames cannot play.
-std::shared_ptr<TSoundData> MakeSoundOriginal(SampleFrames frames, int channels, int rate,
-                                              bool looping, int deviceRate);
+std::shared_ptr<TSoundData> MakeSoundOriginal(SampleFrames frames, int channels, int rate, bool looping,
+                                              int deviceRate);
 // Makes the next planned copy from the one before and publishes it; false when every planned copy
 // was ready already. Only one thread at a time may make the copies of one sound.
 bool MakeNextCopy(TSoundData& sound);
 // Both at once: the sound with every copy ready.
-std::shared_ptr<TSoundData> MakeSoundData(const std::vector<float>& frames, int channels, int rate,
-                                          bool looping, int deviceRate);
+std::shared_ptr<TSoundData> MakeSoundData(const std::vector<float>& frames, int channels, int rate, bool looping,
+                                          int deviceRate);

@@ -73,7 +73,8 @@ std::string_view Utf8Suffix(std::string_view text, size_t count) {
     // Only the last count x UTF8_MAX_BYTES bytes can hold the characters wanted; the start is
     // moved off continuation bytes so that it does not fall inside a character.
     size_t at = text.size() - std::min(text.size(), count * UTF8_MAX_BYTES);
-    for (size_t step = 1; step < UTF8_MAX_BYTES && at > 0 && at < text.size() && IsContinuation(ByteAt(text, at)); ++step)
+    for (size_t step = 1; step < UTF8_MAX_BYTES && at > 0 && at < text.size() && IsContinuation(ByteAt(text, at));
+         ++step)
         --at;
     std::string_view tail = text.substr(at);
     size_t excess = Utf8Length(tail);

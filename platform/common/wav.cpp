@@ -16,13 +16,13 @@ namespace {
 constexpr int StereoChannels = 2;
 constexpr char RiffName[] = "RIFF", WaveName[] = "WAVE", FormatName[] = "fmt ", DataName[] = "data";
 constexpr size_t NameBytes = sizeof RiffName - 1;
-constexpr size_t RiffHeaderBytes = 12;   // "RIFF", the length of the rest, "WAVE"
-constexpr size_t ChunkHeaderBytes = 8;   // a chunk's name and the length of its data
-constexpr size_t LengthOffset = 4;       // of the length, in a chunk's header
-constexpr int LengthBytes = 4;           // little-endian
+constexpr size_t RiffHeaderBytes = 12;  // "RIFF", the length of the rest, "WAVE"
+constexpr size_t ChunkHeaderBytes = 8;  // a chunk's name and the length of its data
+constexpr size_t LengthOffset = 4;      // of the length, in a chunk's header
+constexpr int LengthBytes = 4;          // little-endian
 constexpr int BitsPerByte = 8;
-constexpr uint32_t FormatBytes = 16;     // the format chunk's fields common to every encoding
-constexpr size_t BitsOffset = 14;        // of the bits per sample, in the format chunk's data
+constexpr uint32_t FormatBytes = 16;  // the format chunk's fields common to every encoding
+constexpr size_t BitsOffset = 14;     // of the bits per sample, in the format chunk's data
 constexpr size_t ReadStep = 1 << 20;
 
 // Frees SDL's buffer of the file's data on every way out.
@@ -135,8 +135,8 @@ bool DecodeWavFile(const std::string& path, DecodedWav& wav, int spareFrames, ui
     if (frames == 0) return false;
 
     SDL_AudioCVT convert;
-    const int needed = SDL_BuildAudioCVT(&convert, format.format, format.channels, format.freq,
-                                         AUDIO_F32SYS, Uint8(channels), format.freq);
+    const int needed = SDL_BuildAudioCVT(&convert, format.format, format.channels, format.freq, AUDIO_F32SYS,
+                                         Uint8(channels), format.freq);
     if (needed < 0) return false;
     // Converted where the frames will stay: SDL works in place in a buffer of len_mult times the
     // input, and the room to spare follows the frames.

@@ -10,10 +10,10 @@
 #include "sample_memory.h"
 
 struct DecodedWav {
-    SampleFrames frames;        // interleaved, -1..1
-    int channels = 0;           // 1 or 2
-    int rate = 0;               // the file's own sample rate, Hz
-    uint64_t values = 0;        // frames x channels as the file holds them (before mixing down)
+    SampleFrames frames;  // interleaved, -1..1
+    int channels = 0;     // 1 or 2
+    int rate = 0;         // the file's own sample rate, Hz
+    uint64_t values = 0;  // frames x channels as the file holds them (before mixing down)
 };
 
 // Instrument samples larger than this are refused unread: close to six minutes of 48 kHz

@@ -21,9 +21,9 @@ void HeadlessAdvanceClock(int millis);
 // the key events scripted after the program last asked for a key are one frame's batch, so a
 // script can press and release keys within one frame in any order. The releases that read as
 // held in that frame take effect with the next scripted event, or at the second Flip.
-void HeadlessKeyDown(int key);   // counts one press unless the key is already down
+void HeadlessKeyDown(int key);  // counts one press unless the key is already down
 void HeadlessKeyUp(int key);
-void HeadlessTapKey(int key);    // down and up: one press
+void HeadlessTapKey(int key);  // down and up: one press
 void HeadlessMouseMove(int x, int y);
 void HeadlessMouseClick(int button);  // one press of MOUSE_LEFT or MOUSE_RIGHT
 void HeadlessRequestClose();
@@ -31,18 +31,19 @@ void HeadlessRequestClose();
 // Drawing. The framebuffer holds the last frame rasterized: Flip rasterizes; HeadlessRasterize
 // does it for drawing made since Cls without a Flip.
 void HeadlessRasterize();
-uint32_t HeadlessPixel(int x, int y);            // 0x00RRGGBB of the framebuffer
-const uint32_t* HeadlessFramebuffer();           // 800 x 600 words, row by row
-bool HeadlessSaveFrame(const std::string& path); // the framebuffer as a PNG, to look at
-int HeadlessFramesPresented();                   // frames Flip actually rasterized and presented
-int HeadlessFramesFlipped();                     // every call of Flip
-std::string HeadlessWindowTitle();               // caption of the open window; "" when none
-std::string HeadlessRendererName();              // back end the window opened with: "window surface", "software renderer", "opengl renderer"
+uint32_t HeadlessPixel(int x, int y);             // 0x00RRGGBB of the framebuffer
+const uint32_t* HeadlessFramebuffer();            // 800 x 600 words, row by row
+bool HeadlessSaveFrame(const std::string& path);  // the framebuffer as a PNG, to look at
+int HeadlessFramesPresented();                    // frames Flip actually rasterized and presented
+int HeadlessFramesFlipped();                      // every call of Flip
+std::string HeadlessWindowTitle();                // caption of the open window; "" when none
+std::string
+HeadlessRendererName();  // back end the window opened with: "window surface", "software renderer", "opengl renderer"
 
 // Sound: renders the mixer offline, interleaved stereo float at HeadlessAudioRate.
 constexpr int HeadlessAudioRate = 48000;
 std::vector<float> HeadlessRenderAudio(int frames);
-int HeadlessActiveVoices();                      // voices that are playing a sound now
+int HeadlessActiveVoices();  // voices that are playing a sound now
 
 // Dialogs: each RequestFile takes the next queued answer ("" when none is queued) and is
 // recorded; each Notify is recorded; each Confirm is recorded and takes the next queued answer

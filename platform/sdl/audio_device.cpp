@@ -71,6 +71,4 @@ const AudioDevice SoundCard = {Open, Rate, BufferFrames, Start, Lock, Unlock, Cl
 
 }  // namespace
 
-std::shared_ptr<TSound> TSound::Load(const std::string& path, int flags) {
-    return LoadSound(path, flags, SoundCard);
-}
+std::shared_ptr<TSound> TSound::Load(const std::string& path, int flags) { return LoadSound(path, flags, SoundCard); }

@@ -116,12 +116,11 @@ DialogsModule LoadModule() {
         return {};
     }
     DialogsModule module;
-    const bool complete = Find(library, "OstinadeDialogsVersion", module.version) &&
-                          Find(library, "OstinadeDialogsStart", module.start) &&
-                          Find(library, "OstinadeRequestFile", module.requestFile) &&
-                          Find(library, "OstinadeNotify", module.notify) &&
-                          Find(library, "OstinadeConfirm", module.confirm) &&
-                          Find(library, "OstinadeDialogsFree", module.free);
+    const bool complete =
+        Find(library, "OstinadeDialogsVersion", module.version) &&
+        Find(library, "OstinadeDialogsStart", module.start) &&
+        Find(library, "OstinadeRequestFile", module.requestFile) && Find(library, "OstinadeNotify", module.notify) &&
+        Find(library, "OstinadeConfirm", module.confirm) && Find(library, "OstinadeDialogsFree", module.free);
     if (!complete) return {};
     if (module.version() != OSTINADE_DIALOGS_VERSION) {
         ReportNoDialogs(path + " belongs to another version of the program");

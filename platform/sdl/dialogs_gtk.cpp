@@ -123,9 +123,9 @@ char* OstinadeRequestFile(const char* title, const char* filter, int save, const
                           unsigned long parentWindow) {
     if (!GtkRunning) return nullptr;
     const GtkFileChooserAction action = save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN;
-    GtkWidget* dialog = gtk_file_chooser_dialog_new(Utf8(title).c_str(), nullptr, action, "_Cancel",
-                                                    GTK_RESPONSE_CANCEL, save ? "_Save" : "_Open",
-                                                    GTK_RESPONSE_ACCEPT, nullptr);
+    GtkWidget* dialog =
+        gtk_file_chooser_dialog_new(Utf8(title).c_str(), nullptr, action, "_Cancel", GTK_RESPONSE_CANCEL,
+                                    save ? "_Save" : "_Open", GTK_RESPONSE_ACCEPT, nullptr);
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
     gtk_file_chooser_set_local_only(chooser, TRUE);

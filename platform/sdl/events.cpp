@@ -13,7 +13,10 @@ namespace {
 int KeyOf(const SDL_KeyboardEvent& event) { return VirtualKeyOfScancode(event.keysym.scancode); }
 
 int MouseButtonOf(Uint8 sdlButton) {
-    struct ButtonCode { Uint8 sdlButton; int button; };
+    struct ButtonCode {
+        Uint8 sdlButton;
+        int button;
+    };
     static constexpr ButtonCode BUTTONS[] = {{SDL_BUTTON_LEFT, MOUSE_LEFT}, {SDL_BUTTON_RIGHT, MOUSE_RIGHT}};
     for (const ButtonCode& b : BUTTONS)
         if (b.sdlButton == sdlButton) return b.button;
@@ -22,9 +25,8 @@ int MouseButtonOf(Uint8 sdlButton) {
 
 // Events after which the window's pixels may be gone or stale.
 bool UncoversWindow(Uint8 windowEvent) {
-    static constexpr Uint8 UNCOVERING[] = {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_RESTORED,
-                                           SDL_WINDOWEVENT_SHOWN, SDL_WINDOWEVENT_FOCUS_GAINED,
-                                           SDL_WINDOWEVENT_SIZE_CHANGED};
+    static constexpr Uint8 UNCOVERING[] = {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_SHOWN,
+                                           SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_SIZE_CHANGED};
     for (const Uint8 e : UNCOVERING)
         if (e == windowEvent) return true;
     return false;

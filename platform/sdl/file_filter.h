@@ -32,8 +32,10 @@ inline std::string Trimmed(const std::string& text) {
 // "png" becomes "*.[pP][nN][gG]": the program accepts the extension in any case, so the
 // chooser shows Tune.PNG and tune.png alike.
 inline std::string ExtensionPattern(std::string extension) {
-    if (extension.rfind("*.", 0) == 0) extension.erase(0, 2);
-    else if (extension.rfind(".", 0) == 0) extension.erase(0, 1);
+    if (extension.rfind("*.", 0) == 0)
+        extension.erase(0, 2);
+    else if (extension.rfind(".", 0) == 0)
+        extension.erase(0, 1);
     std::string pattern = "*.";
     for (const char c : extension) {
         const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');

@@ -48,7 +48,7 @@ inline constexpr ScancodeKeyRun SCANCODE_KEY_RUNS[] = {
     {SDL_SCANCODE_GRAVE, 192, 1},
     {SDL_SCANCODE_LEFTBRACKET, VK_OEM_4, 1},
     {SDL_SCANCODE_BACKSLASH, 220, 1},
-    {SDL_SCANCODE_NONUSHASH, 220, 1},     // the ISO key beside Enter sits where US has backslash
+    {SDL_SCANCODE_NONUSHASH, 220, 1},  // the ISO key beside Enter sits where US has backslash
     {SDL_SCANCODE_RIGHTBRACKET, 221, 1},
     {SDL_SCANCODE_APOSTROPHE, 222, 1},
     {SDL_SCANCODE_NONUSBACKSLASH, 226, 1},  // the ISO key left of Z
@@ -80,8 +80,7 @@ constexpr int NO_VIRTUAL_KEY = 0;
 inline constexpr std::array<uint8_t, SDL_NUM_SCANCODES> KEY_OF_SCANCODE = [] {
     std::array<uint8_t, SDL_NUM_SCANCODES> table{};
     for (const ScancodeKeyRun& run : SCANCODE_KEY_RUNS)
-        for (int i = 0; i < run.count; ++i)
-            table[run.firstScancode + i] = static_cast<uint8_t>(run.firstKey + i);
+        for (int i = 0; i < run.count; ++i) table[run.firstScancode + i] = static_cast<uint8_t>(run.firstKey + i);
     return table;
 }();
 

@@ -31,8 +31,7 @@ int ClockMillis() {
 void SleepMillis(int millis) {
     if (millis <= 0) return;
     timespec left{millis / MILLIS_PER_SECOND, (millis % MILLIS_PER_SECOND) * NANOS_PER_MILLI};
-    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
-    }
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {}
 }
 
 // The folder is left as it is when the executable cannot be found.

@@ -36,7 +36,7 @@ struct ProgramWindowState {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;  // null: the window surface
     SDL_Texture* texture = nullptr;
-    std::vector<uint32_t> staging;     // for surfaces that cannot take the canvas words directly
+    std::vector<uint32_t> staging;  // for surfaces that cannot take the canvas words directly
     SDL_Surface* stagingSurface = nullptr;
     bool exposed = false;
     // The chosen back end could not start, so the window surface presents instead. Kept for a
@@ -105,15 +105,15 @@ bool StartRenderer(const char* sdlDriver) {
     if (index < 0) return false;
     TheWindow.renderer = SDL_CreateRenderer(TheWindow.window, index, 0);  // no vsync: Flip paces itself
     if (!TheWindow.renderer) return false;
-    TheWindow.texture = SDL_CreateTexture(TheWindow.renderer, SDL_PIXELFORMAT_XRGB8888,
-                                       SDL_TEXTUREACCESS_STREAMING, CANVAS_WIDTH, CANVAS_HEIGHT);
+    TheWindow.texture = SDL_CreateTexture(TheWindow.renderer, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                          CANVAS_WIDTH, CANVAS_HEIGHT);
     if (!TheWindow.texture) DestroyRenderer();
     return TheWindow.texture != nullptr;
 }
 
 SDL_Window* CreateHiddenWindow(int width, int height, Uint32 flags) {
-    return SDL_CreateWindow(ApplicationTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                            width, height, flags | SDL_WINDOW_HIDDEN);
+    return SDL_CreateWindow(ApplicationTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                            flags | SDL_WINDOW_HIDDEN);
 }
 
 // The canvas words go straight into a surface that stores 32-bit XRGB rows at least as large.
@@ -161,8 +161,10 @@ void PresentThroughRenderer() {
 }
 
 void Present() {
-    if (TheWindow.renderer) PresentThroughRenderer();
-    else PresentThroughSurface();
+    if (TheWindow.renderer)
+        PresentThroughRenderer();
+    else
+        PresentThroughSurface();
 }
 
 bool PresentationDue() { return TheWindow.exposed || CanvasFrameChanged(); }

@@ -15,7 +15,10 @@ namespace {
 using Five = std::array<int, 5>;
 
 Five FirstFive(const std::array<int, 8>& values) { return {values[0], values[1], values[2], values[3], values[4]}; }
-Five Variants() { return {InstrumentVariant[1], InstrumentVariant[2], InstrumentVariant[3], InstrumentVariant[4], InstrumentVariant[5]}; }
+Five Variants() {
+    return {InstrumentVariant[1], InstrumentVariant[2], InstrumentVariant[3], InstrumentVariant[4],
+            InstrumentVariant[5]};
+}
 
 // Everything the arrangement decides, to compare two songs.
 struct Arrangement {
@@ -25,8 +28,14 @@ struct Arrangement {
     bool operator==(const Arrangement&) const = default;
 };
 Arrangement Current() {
-    return {Variants(),           FirstFive(ChannelPattern), FirstFive(ChannelMuted), FirstFive(NextMuted),
-            FirstFive(EarlyEntry), RepeatsLeft,               SectionNumber,            ChordQueue};
+    return {Variants(),
+            FirstFive(ChannelPattern),
+            FirstFive(ChannelMuted),
+            FirstFive(NextMuted),
+            FirstFive(EarlyEntry),
+            RepeatsLeft,
+            SectionNumber,
+            ChordQueue};
 }
 
 class SongArrangement : public FreshProgram {
@@ -111,7 +120,9 @@ TEST_F(SongArrangement, OneSeedOneArrangementWhateverCameBefore) {
 
 TEST_F(SongArrangement, SeedsUseTheirLowThirtyOneBitsAndWrap) {
     for (int channel = 0; channel < ChannelCount; ++channel) MaxPattern[channel] = 63;
-    struct Pair { int seed, same; };
+    struct Pair {
+        int seed, same;
+    };
     // Seeds that differ by 2^31, so every sum of seed, 9 x section and 7 x channel agrees in its
     // low 31 bits, even where one of the two wraps past 2147483647.
     const Pair pairs[] = {{5, INT_MIN + 5}, {INT_MAX, -1}, {INT_MAX - 20, -21}, {INT_MAX - 30, -31}};

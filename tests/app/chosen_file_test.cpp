@@ -169,23 +169,19 @@ TEST_F(ChosenFile, BackslashesAreOrdinaryCharactersOfTheName) {
 }
 
 struct ReplaceCase {
-    std::string typed;     // in the song folder
-    bool there;            // tunes/Temp.png is there before
+    std::string typed;  // in the song folder
+    bool there;         // tunes/Temp.png is there before
     std::vector<int> answers;
     size_t questions;
-    bool written;          // tunes/Temp.png holds the song afterwards
+    bool written;  // tunes/Temp.png holds the song afterwards
 };
 
 // The dialog knows only the name as typed; "Temp" and "Temp.PNG" are written as Temp.png, so the
 // question is about Temp.png, and No writes nothing.
 TEST_F(ChosenFile, SaveAsAsksAboutTheFileItReallyWrites) {
     const ReplaceCase cases[] = {
-        {"Temp", true, {0}, 1, false},
-        {"Temp.PNG", true, {0}, 1, false},
-        {"Temp.png", true, {0}, 1, false},
-        {"Temp", true, {1}, 1, true},
-        {"Temp.PNG", true, {1}, 1, true},
-        {"Temp", false, {}, 0, true},
+        {"Temp", true, {0}, 1, false}, {"Temp.PNG", true, {0}, 1, false}, {"Temp.png", true, {0}, 1, false},
+        {"Temp", true, {1}, 1, true},  {"Temp.PNG", true, {1}, 1, true},  {"Temp", false, {}, 0, true},
     };
     for (const ReplaceCase& c : cases) {
         SCOPED_TRACE(c.typed + (c.there ? " over Temp.png" : " with no Temp.png"));

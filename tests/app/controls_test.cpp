@@ -88,8 +88,8 @@ struct MouseCase {
 // Centre (128, 12), 240 x 12: the rectangle is x 8..247, y 6..17; its left column and top row
 // do not count as inside.
 const MouseCase FILE_BOX_MOUSE[] = {
-    {9, 7, 1}, {247, 17, 1}, {128, 12, 1}, {9, 17, 1}, {247, 7, 1},
-    {8, 12, 0}, {248, 12, 0}, {128, 6, 0}, {128, 18, 0}, {0, 0, 0}, {500, 12, 0},
+    {9, 7, 1},    {247, 17, 1}, {128, 12, 1}, {9, 17, 1}, {247, 7, 1},  {8, 12, 0},
+    {248, 12, 0}, {128, 6, 0},  {128, 18, 0}, {0, 0, 0},  {500, 12, 0},
 };
 
 TEST_F(Controls, HoverBoxAndMouseInBoxAgreeOnTheStrictInside) {
@@ -178,8 +178,7 @@ TEST_F(Controls, IconButtonBoxSurroundsTheIconByOnePixel) {
 TEST_F(Controls, IconButtonTakesALeftClickOverItsButtonOnly) {
     LoadSolidIconStrip();
     const MouseCase cases[] = {
-        {240, 16, 1}, {272, 48, 1}, {256, 32, 1},
-        {239, 32, 0}, {273, 32, 0}, {256, 15, 0}, {256, 49, 0},
+        {240, 16, 1}, {272, 48, 1}, {256, 32, 1}, {239, 32, 0}, {273, 32, 0}, {256, 15, 0}, {256, 49, 0},
     };
     for (const MouseCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "mouse " << c.x << "," << c.y);

@@ -2,8 +2,8 @@
 // tests of failed saves. It works for root too, unlike a read-only folder.
 #pragma once
 
-#include <csignal>
 #include <sys/resource.h>
+#include <csignal>
 
 class FileSizeLimit {
 public:

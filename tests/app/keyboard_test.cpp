@@ -33,10 +33,17 @@ struct PatternCase {
 
 TEST_F(Keyboard, PatternKeysStepWithinZeroTo63InEveryState) {
     const PatternCase cases[] = {
-        {5, {VK_OEM_PLUS}, 6},       {5, {VK_ADD}, 6},           {5, {VK_OEM_MINUS}, 4},
-        {5, {VK_SUBTRACT}, 4},       {63, {VK_OEM_PLUS}, 63},    {63, {VK_ADD}, 63},
-        {0, {VK_OEM_MINUS}, 0},      {0, {VK_SUBTRACT}, 0},      {5, {VK_OEM_PLUS, VK_OEM_MINUS}, 5},
-        {63, {VK_OEM_PLUS, VK_OEM_MINUS}, 62}, {0, {VK_OEM_PLUS, VK_SUBTRACT}, 0},
+        {5, {VK_OEM_PLUS}, 6},
+        {5, {VK_ADD}, 6},
+        {5, {VK_OEM_MINUS}, 4},
+        {5, {VK_SUBTRACT}, 4},
+        {63, {VK_OEM_PLUS}, 63},
+        {63, {VK_ADD}, 63},
+        {0, {VK_OEM_MINUS}, 0},
+        {0, {VK_SUBTRACT}, 0},
+        {5, {VK_OEM_PLUS, VK_OEM_MINUS}, 5},
+        {63, {VK_OEM_PLUS, VK_OEM_MINUS}, 62},
+        {0, {VK_OEM_PLUS, VK_SUBTRACT}, 0},
     };
     for (int state : {STATE_EDITING, STATE_PATTERN, STATE_SONG}) {
         for (const PatternCase& c : cases) {
@@ -73,12 +80,8 @@ struct StepCase {
 
 TEST_F(Keyboard, ModifiersAreSampledEveryFrameAndSetTheStep) {
     const StepCase cases[] = {
-        {{}, 0, 0, 1},
-        {{VK_LCONTROL}, 1, 0, 4},
-        {{VK_RCONTROL}, 1, 0, 4},
-        {{VK_LSHIFT}, 0, 1, 8},
-        {{VK_RSHIFT}, 0, 1, 8},
-        {{VK_LCONTROL, VK_RSHIFT}, 1, 1, 16},
+        {{}, 0, 0, 1},          {{VK_LCONTROL}, 1, 0, 4}, {{VK_RCONTROL}, 1, 0, 4},
+        {{VK_LSHIFT}, 0, 1, 8}, {{VK_RSHIFT}, 0, 1, 8},   {{VK_LCONTROL, VK_RSHIFT}, 1, 1, 16},
         {{VK_LMENU}, 0, 0, 1},
     };
     for (int state : {STATE_EDITING, STATE_SONG}) {
@@ -173,11 +176,18 @@ struct NumberCase {
     int number;
 };
 const NumberCase NUMBER_KEYS[] = {
-    {'Z', 1},  {'S', 2},  {'X', 3},  {'D', 4},  {'C', 5},  {'V', 6},  {'G', 7},  {'B', 8},
-    {'H', 9},  {'N', 10}, {'J', 11}, {'M', 12}, {'Q', 13}, {'2', 14}, {'W', 15}, {'3', 16},
-    {'E', 17}, {'R', 18}, {'5', 19}, {'T', 20}, {'6', 21}, {'Y', 22}, {'7', 23}, {'U', 24},
-    {'I', 25}, {'9', 26}, {'O', 27}, {'0', 28}, {'P', 29}, {VK_OEM_4, 30},
-    {VK_OEM_COMMA, 13}, {'L', 14}, {VK_OEM_PERIOD, 15}, {VK_OEM_1, 16}, {VK_OEM_2, 17},
+    {'Z', 1},           {'S', 2},       {'X', 3},
+    {'D', 4},           {'C', 5},       {'V', 6},
+    {'G', 7},           {'B', 8},       {'H', 9},
+    {'N', 10},          {'J', 11},      {'M', 12},
+    {'Q', 13},          {'2', 14},      {'W', 15},
+    {'3', 16},          {'E', 17},      {'R', 18},
+    {'5', 19},          {'T', 20},      {'6', 21},
+    {'Y', 22},          {'7', 23},      {'U', 24},
+    {'I', 25},          {'9', 26},      {'O', 27},
+    {'0', 28},          {'P', 29},      {VK_OEM_4, 30},
+    {VK_OEM_COMMA, 13}, {'L', 14},      {VK_OEM_PERIOD, 15},
+    {VK_OEM_1, 16},     {VK_OEM_2, 17},
 };
 
 TEST_F(Keyboard, EveryNumberKeyEntersItsNoteAtFullVolumeAndMovesDown) {
@@ -209,7 +219,7 @@ TEST_F(Keyboard, UnusedKeysEnterNothing) {
 struct EntryCase {
     const char* what;
     int column;
-    int start0, start1;   // the values at CellIndex and CellIndex + 1 before
+    int start0, start1;  // the values at CellIndex and CellIndex + 1 before
     std::vector<Keys> frames;
     int expected0, expected1;
     int rowsMoved;

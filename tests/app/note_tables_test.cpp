@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr float MIDDLE_OCTAVE[12] = {1.0f,  1.059f, 1.122f, 1.189f, 1.26f,  1.335f,
+constexpr float MIDDLE_OCTAVE[12] = {1.0f,   1.059f, 1.122f, 1.189f, 1.26f,  1.335f,
                                      1.414f, 1.498f, 1.587f, 1.682f, 1.782f, 1.888f};
 
 TEST(NoteTables, MiddleOctaveHoldsTheDecimalsInSinglePrecision) {
@@ -25,19 +25,25 @@ TEST(NoteTables, OuterOctavesAreExactHalvesAndDoubles) {
 }
 
 TEST(NoteTables, NoteRatioEdges) {
-    struct Case { int note; float ratio; };
-    const Case cases[] = {{13, 1.0f}, {1, 0.5f}, {25, 2.0f}, {32, 2.996f}, {0, 0.0f}, {33, 0.0f}, {-1, 0.0f},
-                          {1000, 0.0f}};
+    struct Case {
+        int note;
+        float ratio;
+    };
+    const Case cases[] = {{13, 1.0f}, {1, 0.5f},  {25, 2.0f}, {32, 2.996f},
+                          {0, 0.0f},  {33, 0.0f}, {-1, 0.0f}, {1000, 0.0f}};
     for (const Case& c : cases) EXPECT_EQ(NoteRatio(c.note), c.ratio) << "note " << c.note;
 }
 
 TEST(NoteTables, ChordRatioByLetterInAnyCase) {
-    struct Case { const char* letter; float ratio; };
+    struct Case {
+        const char* letter;
+        float ratio;
+    };
     const Case cases[] = {
-        {"q", 1.0f},    {"Q", 1.0f},   {"J", 0.891f}, {"j", 0.891f}, {"=", 2.828f}, {"]", 2.996f},
-        {"z", 0.5f},    {"[", 2.67f},  {"2", 1.059f}, {"0", 2.378f}, {"M", 0.944f},
-        {"", 0.0f},     {" ", 0.0f},   {"a", 0.0f},   {"k", 0.0f},   {"l", 0.0f},   {"1", 0.0f},
-        {"4", 0.0f},    {"8", 0.0f},   {"qq", 0.0f},  {"{", 0.0f},   {"Q ", 0.0f},
+        {"q", 1.0f}, {"Q", 1.0f},  {"J", 0.891f}, {"j", 0.891f}, {"=", 2.828f}, {"]", 2.996f},
+        {"z", 0.5f}, {"[", 2.67f}, {"2", 1.059f}, {"0", 2.378f}, {"M", 0.944f}, {"", 0.0f},
+        {" ", 0.0f}, {"a", 0.0f},  {"k", 0.0f},   {"l", 0.0f},   {"1", 0.0f},   {"4", 0.0f},
+        {"8", 0.0f}, {"qq", 0.0f}, {"{", 0.0f},   {"Q ", 0.0f},
     };
     for (const Case& c : cases) EXPECT_EQ(ChordRatio(c.letter), c.ratio) << "letter '" << c.letter << "'";
     EXPECT_EQ(ChordRatio("J"), NoteRatio(11));
@@ -51,10 +57,12 @@ TEST(NoteTables, EveryChordLetterNamesItsOwnNote) {
 }
 
 TEST(NoteTables, NamesStepTheOctaveAtA) {
-    struct Case { int note; const char* name; };
-    const Case cases[] = {{1, "C-3"}, {2, "C#3"}, {9, "G#3"}, {10, "A-4"}, {12, "B-4"}, {13, "C-4"},
-                          {21, "G#4"}, {22, "A-5"}, {25, "C-5"}, {31, "F#5"}, {32, "G-5"},
-                          {0, ""},    {33, ""},    {-5, ""}};
+    struct Case {
+        int note;
+        const char* name;
+    };
+    const Case cases[] = {{1, "C-3"},  {2, "C#3"},  {9, "G#3"},  {10, "A-4"}, {12, "B-4"}, {13, "C-4"}, {21, "G#4"},
+                          {22, "A-5"}, {25, "C-5"}, {31, "F#5"}, {32, "G-5"}, {0, ""},     {33, ""},    {-5, ""}};
     for (const Case& c : cases) EXPECT_EQ(NoteName(c.note), c.name) << "note " << c.note;
     for (int note = 1; note <= 32; ++note) EXPECT_EQ(NoteName(note).size(), 3u) << note;
 }

@@ -125,10 +125,9 @@ struct VariantCase {
 
 TEST_F(Panel, InstrumentButtonsStepTheVariantOverItsTypesCount) {
     const VariantCase cases[] = {
-        {4, 4, 1, 0, 1},  {4, 1, 0, 1, 4},  {4, 2, 1, 0, 3},  {4, 3, 0, 1, 2},
-        {0, 4, 1, 0, 1},  {0, 1, 0, 1, 4},  {1, 4, 1, 0, 1},  {1, 1, 0, 1, 4},  // both drums: 4 kits
-        {2, 3, 1, 0, 1},  {2, 1, 0, 1, 3},  {3, 3, 1, 0, 1},  {3, 1, 0, 1, 3},
-        {2, 2, 1, 1, 2},
+        {4, 4, 1, 0, 1}, {4, 1, 0, 1, 4}, {4, 2, 1, 0, 3}, {4, 3, 0, 1, 2}, {0, 4, 1, 0, 1},
+        {0, 1, 0, 1, 4}, {1, 4, 1, 0, 1}, {1, 1, 0, 1, 4},  // both drums: 4 kits
+        {2, 3, 1, 0, 1}, {2, 1, 0, 1, 3}, {3, 3, 1, 0, 1}, {3, 1, 0, 1, 3}, {2, 2, 1, 1, 2},
     };
     for (const VariantCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "channel " << c.channel << " from " << c.start);
@@ -297,16 +296,9 @@ TEST_F(Panel, LabelsAndChannelTextsStandAtTheirAnchors) {
     TempoSetting = Tempo = 100;
     ChannelMuted[0] = 1;
     const PanelTextCase cases[] = {
-        {"File : Temp", 8, 4},
-        {"Tempo : 100", 8, 20},
-        {"Pattern : 12", 8, 36},
-        {"MUTE", 92, 162},
-        {"MUTE", 572, 162},
-        {"Drum 2", 84, 182},
-        {"Drum 1", 204, 182},
-        {"Lead 3", 324, 182},
-        {"Accompany 1", 424, 182},
-        {"Bass 3", 564, 182},
+        {"File : Temp", 8, 4},     {"Tempo : 100", 8, 20}, {"Pattern : 12", 8, 36}, {"MUTE", 92, 162},
+        {"MUTE", 572, 162},        {"Drum 2", 84, 182},    {"Drum 1", 204, 182},    {"Lead 3", 324, 182},
+        {"Accompany 1", 424, 182}, {"Bass 3", 564, 182},
     };
     HeadlessMouseMove(799, 599);
     for (const PanelTextCase& c : cases) {
@@ -316,7 +308,8 @@ TEST_F(Panel, LabelsAndChannelTextsStandAtTheirAnchors) {
         const int width = 8 * static_cast<int>(c.text.size());
         const std::set<uint32_t> backgrounds = {PANEL, Rgb(0, 0, 90), Rgb(0, 0, 68)};
         const std::vector<int> shown = InkMask(c.left - 4, c.top + 1, width + 8, 14, backgrounds);
-        const std::vector<int> expected = ReferenceTextMask(c.text, c.left, c.top, c.left - 4, c.top + 1, width + 8, 14);
+        const std::vector<int> expected =
+            ReferenceTextMask(c.text, c.left, c.top, c.left - 4, c.top + 1, width + 8, 14);
         EXPECT_GT(InkCount(expected), 0);
         EXPECT_EQ(shown, expected);
     }
@@ -329,13 +322,8 @@ TEST_F(Panel, PlayerStatsAndChannelPatternsShowOnlyInSongPlay) {
     ChordQueue = "QQJJ";
     ChannelPattern = {4, 17, 0, 63, 9, 0, 0, 0};
     const PanelTextCase stats[] = {
-        {"Player Stats", 702, 12},
-        {"Seed -5", 742, 28},
-        {"Pattern 3", 726, 40},
-        {"Repeats : 2", 710, 56},
-        {"Chords : QQJJ", 694, 68},
-        {"Pattern 17", 188, 142},
-        {"Pattern 63", 428, 142},
+        {"Player Stats", 702, 12},  {"Seed -5", 742, 28},     {"Pattern 3", 726, 40},   {"Repeats : 2", 710, 56},
+        {"Chords : QQJJ", 694, 68}, {"Pattern 17", 188, 142}, {"Pattern 63", 428, 142},
     };
     HeadlessMouseMove(0, 599);
     for (const PanelTextCase& c : stats) {

@@ -68,13 +68,11 @@ struct SchemeCase {
 
 TEST_F(PatternGrid, SchemeColoursAreTheKindsScaledAndTruncated) {
     const SchemeCase cases[] = {
-        {1, 1.0f, 255, 255, 0},   {2, 1.0f, 255, 125, 0},   {3, 1.0f, 0, 125, 255},
-        {4, 1.0f, 255, 255, 255}, {5, 1.0f, 255, 0, 0},     {6, 1.0f, 100, 255, 100},
-        {1, 0.5f, 127, 127, 0},   {2, 0.5f, 127, 62, 0},    {3, 0.5f, 0, 62, 127},
-        {5, 0.5f, 127, 0, 0},     {1, 0.7f, 178, 178, 0},   {2, 0.7f, 178, 87, 0},
-        {3, 0.7f, 0, 87, 178},    {5, 0.7f, 178, 0, 0},     {6, 0.7f, 69, 178, 69},
-        {0, 1.0f, 0, 0, 0},       {7, 1.0f, 0, 0, 0},       {-1, 0.5f, 0, 0, 0},
-        {4, 0.7f, 178, 178, 178},
+        {1, 1.0f, 255, 255, 0}, {2, 1.0f, 255, 125, 0},   {3, 1.0f, 0, 125, 255},   {4, 1.0f, 255, 255, 255},
+        {5, 1.0f, 255, 0, 0},   {6, 1.0f, 100, 255, 100}, {1, 0.5f, 127, 127, 0},   {2, 0.5f, 127, 62, 0},
+        {3, 0.5f, 0, 62, 127},  {5, 0.5f, 127, 0, 0},     {1, 0.7f, 178, 178, 0},   {2, 0.7f, 178, 87, 0},
+        {3, 0.7f, 0, 87, 178},  {5, 0.7f, 178, 0, 0},     {6, 0.7f, 69, 178, 69},   {0, 1.0f, 0, 0, 0},
+        {7, 1.0f, 0, 0, 0},     {-1, 0.5f, 0, 0, 0},      {4, 0.7f, 178, 178, 178},
     };
     for (const SchemeCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " at " << c.brightness);
@@ -102,15 +100,15 @@ TEST_F(PatternGrid, BandAndCursorBoxStandAtTheCursorField) {
     CursorColumn = 2;  // cx = 48 + 120 + 64 = 232
     const PixelCase top[] = {
         {0, 398, BAND},   {799, 399, BAND}, {0, 397, BLACK},  {240, 397, BLACK},
-        {227, 399, BAND}, {228, 399, EDGE}, {229, 399, EDGE}, {230, 399, BOX},  // 2 px white on the left
-        {240, 398, EDGE}, {240, 399, BOX},                                        // 1 px above
+        {227, 399, BAND}, {228, 399, EDGE}, {229, 399, EDGE}, {230, 399, BOX},   // 2 px white on the left
+        {240, 398, EDGE}, {240, 399, BOX},                                       // 1 px above
         {259, 399, BOX},  {260, 399, BAND}, {259, 398, EDGE}, {260, 398, BAND},  // none on the right
         {227, 398, BAND},
     };
     const PixelCase bottom[] = {
-        {0, 415, BAND},   {799, 415, BAND}, {0, 416, BLACK},  {240, 416, BLACK},
-        {228, 414, EDGE}, {229, 414, EDGE}, {230, 414, BOX}, {259, 414, BOX}, {260, 414, BAND},
-        {240, 415, EDGE}, {259, 415, EDGE}, {260, 415, BAND}, {227, 415, BAND},   // 1 px below
+        {0, 415, BAND},   {799, 415, BAND}, {0, 416, BLACK},  {240, 416, BLACK}, {228, 414, EDGE},
+        {229, 414, EDGE}, {230, 414, BOX},  {259, 414, BOX},  {260, 414, BAND},  {240, 415, EDGE},
+        {259, 415, EDGE}, {260, 415, BAND}, {227, 415, BAND},  // 1 px below
     };
     CursorRow = 0;
     DrawGrid();
@@ -207,7 +205,8 @@ TEST_F(PatternGrid, RowNumbersAreBlueAndTheCursorRowsWhite) {
         PlayerState = state;
         CursorRow = 30;
         DrawGrid();
-        EXPECT_EQ(InkColours(4, RowY(30) + 4, 16, 8, GRID_BACKGROUNDS), std::set<uint32_t>{Scheme(KIND_CURSOR_FIELD, FULL)});
+        EXPECT_EQ(InkColours(4, RowY(30) + 4, 16, 8, GRID_BACKGROUNDS),
+                  std::set<uint32_t>{Scheme(KIND_CURSOR_FIELD, FULL)});
         EXPECT_EQ(InkColours(4, RowY(33) + 4, 16, 8, GRID_BACKGROUNDS), std::set<uint32_t>{Scheme(KIND_CHANNEL, FULL)});
         EXPECT_EQ(InkColours(4, RowY(32) + 4, 16, 8, GRID_BACKGROUNDS), std::set<uint32_t>{Scheme(KIND_CHANNEL, FULL)});
     }
@@ -223,9 +222,9 @@ struct TextCase {
 
 TEST_F(PatternGrid, FieldsShowTheirTexts) {
     const TextCase cases[] = {
-        {0, 0, 0, 0, NOTE, " - "},     {13, 0, 0, 0, NOTE, "C-4"},     {22, 0, 0, 0, NOTE, "A-5"},
-        {13, 31, 0, 0, NOTE, "x-x"},   {0, 31, 0, 0, NOTE, "x-x"},     {0, 0, 0, 0, VOLUME, "00"},
-        {0, 7, 0, 0, VOLUME, "07"},    {0, 31, 0, 0, VOLUME, "31"},    {0, 0, 0, 0, EFFECT, "00-00"},
+        {0, 0, 0, 0, NOTE, " - "},      {13, 0, 0, 0, NOTE, "C-4"},     {22, 0, 0, 0, NOTE, "A-5"},
+        {13, 31, 0, 0, NOTE, "x-x"},    {0, 31, 0, 0, NOTE, "x-x"},     {0, 0, 0, 0, VOLUME, "00"},
+        {0, 7, 0, 0, VOLUME, "07"},     {0, 31, 0, 0, VOLUME, "31"},    {0, 0, 0, 0, EFFECT, "00-00"},
         {0, 0, 27, 1, EFFECT, "27-01"}, {0, 0, 8, 31, EFFECT, "08-31"},
     };
     CursorRow = 30;
@@ -279,7 +278,7 @@ TEST_F(PatternGrid, NothingAboveTheBandAtRowZeroAndUppermostRowsDrawn) {
     CursorRow = 30;
     DrawGrid();
     EXPECT_EQ(InkColours(0, 184, 800, 12, {BLACK}), std::set<uint32_t>{});  // row 12: not drawn
-    EXPECT_FALSE(InkColours(0, 200, 800, 8, {BLACK}).empty());            // row 13 at y 196
+    EXPECT_FALSE(InkColours(0, 200, 800, 8, {BLACK}).empty());              // row 13 at y 196
 }
 
 TEST_F(PatternGrid, SongPlayShowsEachChannelsOwnPattern) {
@@ -323,7 +322,7 @@ struct ClickCase {
 };
 
 TEST_F(PatternGrid, ClickOnAFieldMovesTheCursorAndUsesTheClick) {
-    const int x = ChannelX(2);  // 288
+    const int x = ChannelX(2);   // 288
     const int y = 400 + 12 * 3;  // row 33 with the cursor on row 30
     const ClickCase cases[] = {
         {"note, first pixel inside", x + 1, y + 1, true, 33, 2, NOTE},

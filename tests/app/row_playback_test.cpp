@@ -31,13 +31,25 @@ protected:
 
 // Levels and volumes are given as stored, to nine digits where the stored value needs them.
 TEST_F(RowPlayback, AMelodicNoteFadesRowByRow) {
-    struct Row { float level, volume; };
+    struct Row {
+        float level, volume;
+    };
     const Row rows[] = {
-        {1.39999998f, 1.0f},          {1.29999995f, 1.0f},          {1.19999993f, 1.0f},
-        {1.0999999f, 1.0f},           {0.99999988f, 0.99999988f},   {0.89999986f, 0.89999974f},
-        {0.799999833f, 0.71999961f},  {0.699999809f, 0.50399959f},  {0.599999785f, 0.30239964f},
-        {0.499999791f, 0.15119976f},  {0.399999797f, 0.0604798719f}, {0.299999803f, 0.01814395f},
-        {0.199999809f, 0.00362878665f}, {0.0999998078f, 0.000362877967f}, {0.0f, 0.0f},
+        {1.39999998f, 1.0f},
+        {1.29999995f, 1.0f},
+        {1.19999993f, 1.0f},
+        {1.0999999f, 1.0f},
+        {0.99999988f, 0.99999988f},
+        {0.89999986f, 0.89999974f},
+        {0.799999833f, 0.71999961f},
+        {0.699999809f, 0.50399959f},
+        {0.599999785f, 0.30239964f},
+        {0.499999791f, 0.15119976f},
+        {0.399999797f, 0.0604798719f},
+        {0.299999803f, 0.01814395f},
+        {0.199999809f, 0.00362878665f},
+        {0.0999998078f, 0.000362877967f},
+        {0.0f, 0.0f},
     };
     PlayRow(LEAD, NOTE_C4, FULL, 0, 0);
     ASSERT_TRUE(ChannelVoice[LEAD]);
@@ -188,7 +200,10 @@ TEST_F(RowPlayback, TheCutSilencesAtOnce) {
 }
 
 TEST_F(RowPlayback, VolumeValuesSetTheVoiceAndReArmTheLevel) {
-    struct Case { int channel, volume; float sent; };
+    struct Case {
+        int channel, volume;
+        float sent;
+    };
     const Case cases[] = {
         {0, 16, 0.517241359f}, {1, 16, 0.517241359f}, {2, 16, 0.517241359f}, {3, 16, 0.387931019f},
         {4, 16, 0.387931019f}, {0, 1, 0.0f},          {2, 1, 0.0f},          {4, 1, 0.0f},
@@ -253,7 +268,12 @@ TEST_F(RowPlayback, MissingSamplesAreSilentWithoutError) {
 }
 
 TEST_F(RowPlayback, PitchEffectsFormedInDoubleAndBoundedEachByItsOwnLimit) {
-    struct Case { const char* name; float start; int effect, value; float rate; };
+    struct Case {
+        const char* name;
+        float start;
+        int effect, value;
+        float rate;
+    };
     const Case cases[] = {
         {"up 31", 1.0f, 1, 31, 1.17222226f},
         {"up fast 31 from 3", 3.0f, 3, 31, 4.0f},
@@ -300,7 +320,12 @@ TEST_F(RowPlayback, PitchEffectsOnAMutedChannelChangeNothing) {
 }
 
 TEST_F(RowPlayback, SongPlayTransposesByTheFirstChordLetter) {
-    struct Case { int playerState; const char* queue; int note; float transpose, rate; };
+    struct Case {
+        int playerState;
+        const char* queue;
+        int note;
+        float transpose, rate;
+    };
     const Case cases[] = {
         {STATE_SONG, "JJ", NOTE_C4, 0.891f, 0.890999973f},
         {STATE_PATTERN, "JJ", NOTE_C4, 1.0f, 1.0f},

@@ -8,11 +8,21 @@
 namespace {
 
 TEST(Truncation, TowardZeroAndOutOfRangeToTheLowest) {
-    struct Case { double value; int result; };
+    struct Case {
+        double value;
+        int result;
+    };
     const Case cases[] = {
-        {84.21, 84},          {-915.79, -915},       {0.99, 0},            {-0.99, 0},
-        {2147483647.9, INT_MAX}, {2147483648.0, INT_MIN}, {-2147483648.9, INT_MIN}, {-2147483649.0, INT_MIN},
-        {1e300, INT_MIN},     {-1e300, INT_MIN},
+        {84.21, 84},
+        {-915.79, -915},
+        {0.99, 0},
+        {-0.99, 0},
+        {2147483647.9, INT_MAX},
+        {2147483648.0, INT_MIN},
+        {-2147483648.9, INT_MIN},
+        {-2147483649.0, INT_MIN},
+        {1e300, INT_MIN},
+        {-1e300, INT_MIN},
         {std::numeric_limits<double>::infinity(), INT_MIN},
         {-std::numeric_limits<double>::infinity(), INT_MIN},
         {std::numeric_limits<double>::quiet_NaN(), INT_MIN},
@@ -24,12 +34,14 @@ TEST(Truncation, TowardZeroAndOutOfRangeToTheLowest) {
 }
 
 TEST(RowTime, NextDueTimeTruncatesTheSumAsAWhole) {
-    struct Case { int dueTime, tempo, result; };
+    struct Case {
+        int dueTime, tempo, result;
+    };
     const Case cases[] = {
         {0, 95, 84},        // 84.21 ms at 95
         {-1000, 95, -915},  // below zero the step comes out rounded up
         {1000, 320, 1025},
-        {1000, 0, INT_MIN}, // an endless row period is out of range
+        {1000, 0, INT_MIN},  // an endless row period is out of range
         {INT_MAX, 95, INT_MIN},
     };
     for (const Case& c : cases) EXPECT_EQ(NextDueTime(c.dueTime, c.tempo), c.result) << c.dueTime << " at " << c.tempo;

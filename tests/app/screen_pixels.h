@@ -16,8 +16,7 @@ constexpr uint32_t Rgb(int red, int green, int blue) {
 }
 
 // The colours in [left, left + width) x [top, top + height) other than the given backgrounds.
-inline std::set<uint32_t> InkColours(int left, int top, int width, int height,
-                                     const std::set<uint32_t>& backgrounds) {
+inline std::set<uint32_t> InkColours(int left, int top, int width, int height, const std::set<uint32_t>& backgrounds) {
     std::set<uint32_t> colours;
     for (int y = top; y < top + height; ++y)
         for (int x = left; x < left + width; ++x)
@@ -35,8 +34,8 @@ inline std::vector<int> InkMask(int left, int top, int width, int height, const 
 
 // The ink mask that the text alone leaves when drawn at (x, y) on black, in the same rectangle.
 // It starts a frame of its own, so it is called after the frame under test has been read.
-inline std::vector<int> ReferenceTextMask(const std::string& text, double x, double y, int left, int top,
-                                          int width, int height) {
+inline std::vector<int> ReferenceTextMask(const std::string& text, double x, double y, int left, int top, int width,
+                                          int height) {
     Cls();
     SetColor(255, 255, 255);
     SetAlpha(1.0);

@@ -165,10 +165,14 @@ TEST_F(Sequencer, OrderMovesAChannelByTheParityOfThePass) {
         int pattern, value, repeatsLeft, movedTo;
     };
     const Case cases[] = {
-        {"up on an odd pass", 5, 1, 3, 6},     {"up on the last pass", 5, 1, 1, 6},
-        {"not up on an even pass", 5, 1, 4, 5}, {"down on an even pass", 5, 2, 2, 4},
-        {"not down on an odd pass", 5, 2, 3, 5}, {"value 3 never", 5, 3, 3, 5},
-        {"value 0 never", 5, 0, 4, 5},          {"held at the last pattern", 63, 1, 3, 63},
+        {"up on an odd pass", 5, 1, 3, 6},
+        {"up on the last pass", 5, 1, 1, 6},
+        {"not up on an even pass", 5, 1, 4, 5},
+        {"down on an even pass", 5, 2, 2, 4},
+        {"not down on an odd pass", 5, 2, 3, 5},
+        {"value 3 never", 5, 3, 3, 5},
+        {"value 0 never", 5, 0, 4, 5},
+        {"held at the last pattern", 63, 1, 3, 63},
         {"held at the first pattern", 0, 2, 4, 0},
     };
     for (const Case& c : cases) {

@@ -23,10 +23,9 @@ TEST(GetField, SplitsAtTheSeparator) {
         const char* expected;
     };
     const Case cases[] = {
-        {"KEY=value", 1, "KEY"},     {"KEY=value", 2, "value"},  {"KEY", 1, "KEY"},
-        {"KEY", 2, "KEY"},           {"a=b=c", 2, "b"},          {"a=b=c", 3, "c"},
-        {"a=b", 3, "-+-"},           {"a", 3, "-+-"},            {"=value", 1, ""},
-        {"KEY=", 2, ""},             {"  K = v  ", 2, " v"},     {"", 1, ""},
+        {"KEY=value", 1, "KEY"}, {"KEY=value", 2, "value"}, {"KEY", 1, "KEY"},      {"KEY", 2, "KEY"},
+        {"a=b=c", 2, "b"},       {"a=b=c", 3, "c"},         {"a=b", 3, "-+-"},      {"a", 3, "-+-"},
+        {"=value", 1, ""},       {"KEY=", 2, ""},           {"  K = v  ", 2, " v"}, {"", 1, ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(GetField(c.text, "=", c.index, 0), c.expected) << c.text << " field " << c.index;

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "app/song_image.h"
-#include "app/state.h"
 #include "app/file_size_limit.h"
 #include "app/log_lines.h"
+#include "app/song_image.h"
+#include "app/state.h"
 #include "support/fresh_program.h"
 
 namespace fs = std::filesystem;
@@ -54,8 +54,7 @@ Picture DecodeWithLibpng(const std::string& path) {
 // Writes a PNG with the low-level libpng interface, so any colour type and depth can be made.
 // sample(x, y, channel) gives each sample of the picture at its bit depth.
 void WritePng(const std::string& path, int width, int height, int colorType, int bitDepth,
-              const std::function<int(int, int, int)>& sample,
-              const std::vector<png_color>& palette = {}) {
+              const std::function<int(int, int, int)>& sample, const std::vector<png_color>& palette = {}) {
     FILE* file = std::fopen(path.c_str(), "wb");
     ASSERT_NE(file, nullptr);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -171,11 +170,18 @@ protected:
 };
 
 TEST_F(SongImage, SongPathsAddTheExtensionOnlyWhenMissing) {
-    struct Case { const char* name; const char* path; };
-    const Case cases[] = {{"Temp", "tunes/Temp.png"},         {"Song.PNG", "tunes/Song.PNG"},
-                          {"Song.Png", "tunes/Song.Png"},     {"notes.txt", "tunes/notes.txt.png"},
-                          {"", "tunes/.png"},                 {"_Play.png", "tunes/_Play.png"},
-                          {"sub/dir/x", "tunes/sub/dir/x.png"}, {"png", "tunes/png.png"}};
+    struct Case {
+        const char* name;
+        const char* path;
+    };
+    const Case cases[] = {{"Temp", "tunes/Temp.png"},
+                          {"Song.PNG", "tunes/Song.PNG"},
+                          {"Song.Png", "tunes/Song.Png"},
+                          {"notes.txt", "tunes/notes.txt.png"},
+                          {"", "tunes/.png"},
+                          {"_Play.png", "tunes/_Play.png"},
+                          {"sub/dir/x", "tunes/sub/dir/x.png"},
+                          {"png", "tunes/png.png"}};
     for (const Case& c : cases) EXPECT_EQ(SongPath(c.name), c.path) << "name '" << c.name << "'";
 }
 
@@ -258,7 +264,10 @@ TEST_F(SongImage, ReadingTakesBlueDivEightAndIgnoresTheRest) {
     });
     LoadSong("Blue");
     ASSERT_TRUE(LastLoadSucceeded);
-    struct Case { int blue; int value; };
+    struct Case {
+        int blue;
+        int value;
+    };
     const Case cases[] = {{0, 0}, {7, 0}, {8, 1}, {15, 1}, {16, 2}, {247, 30}, {248, 31}, {255, 31}};
     for (const Case& c : cases)
         EXPECT_EQ(SongData[CellStart(0, 0, c.blue / 8) + c.blue % 8], c.value) << "blue " << c.blue;
@@ -269,8 +278,8 @@ TEST_F(SongImage, ReadingTakesBlueDivEightAndIgnoresTheRest) {
 TEST_F(SongImage, MaxPatternIsTheHighestPatternUsedByEachChannel) {
     SongData[CellStart(4, 3, 10) + 1] = 9;
     SongData[CellStart(12, 3, 63) + 3] = 1;
-    SongData[CellStart(20, 7, 0) + 6] = 2;   // a stored-only column counts
-    SongData[CellStart(0, 5, 5)] = 3;        // only pattern 0 used: still 0
+    SongData[CellStart(20, 7, 0) + 6] = 2;  // a stored-only column counts
+    SongData[CellStart(0, 5, 5)] = 3;       // only pattern 0 used: still 0
     SongData[CellStart(63, 2, 0)] = 1;
     ASSERT_EQ(SaveSong("Used"), 1);
     MaxPattern = {9, 9, 9, 9, 9, 9, 9, 9};
@@ -322,8 +331,7 @@ TEST_F(SongImage, UnreadableFilesAreReportedAndLeaveTheSong) {
         StartLog();
         LoadSong(name);
         ExpectSongUntouched();
-        EXPECT_EQ(LoggedMessages(),
-                  (std::vector<std::string>{"Loading " + SongPath(name), "xxxx-Load failed"}));
+        EXPECT_EQ(LoggedMessages(), (std::vector<std::string>{"Loading " + SongPath(name), "xxxx-Load failed"}));
     }
 }
 
@@ -331,24 +339,25 @@ TEST_F(SongImage, PicturesOfOtherColourTypesLoadAsSongs) {
     struct Case {
         const char* name;
         int colorType, bitDepth;
-        int sample;       // every sample of the picture
-        int value;        // the song value it reads as
+        int sample;  // every sample of the picture
+        int value;   // the song value it reads as
     };
     const Case cases[] = {
         {"Grey8", PNG_COLOR_TYPE_GRAY, 8, 0x50, 10},
-        {"Grey4", PNG_COLOR_TYPE_GRAY, 4, 0xF, 31},    // expanded to 255
-        {"Grey2", PNG_COLOR_TYPE_GRAY, 2, 0x1, 10},    // 85
+        {"Grey4", PNG_COLOR_TYPE_GRAY, 4, 0xF, 31},  // expanded to 255
+        {"Grey2", PNG_COLOR_TYPE_GRAY, 2, 0x1, 10},  // 85
         {"GreyAlpha", PNG_COLOR_TYPE_GRAY_ALPHA, 8, 0x28, 5},
         {"Rgb16", PNG_COLOR_TYPE_RGB, 16, 0x40FF, 8},  // the high byte, 0x40
         {"Rgba16", PNG_COLOR_TYPE_RGBA, 16, 0x98FF, 19},
-        {"Palette", PNG_COLOR_TYPE_PALETTE, 8, 1, 15}, // entry 1 has blue 120
+        {"Palette", PNG_COLOR_TYPE_PALETTE, 8, 1, 15},  // entry 1 has blue 120
     };
     const std::vector<png_color> palette = {{0, 0, 0}, {200, 100, 120}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WritePng(std::string("tunes/") + c.name + ".png", SIDE, SIDE, c.colorType, c.bitDepth,
-                 [&](int, int, int) { return c.sample; },
-                 c.colorType == PNG_COLOR_TYPE_PALETTE ? palette : std::vector<png_color>{});
+        WritePng(
+            std::string("tunes/") + c.name + ".png", SIDE, SIDE, c.colorType, c.bitDepth,
+            [&](int, int, int) { return c.sample; },
+            c.colorType == PNG_COLOR_TYPE_PALETTE ? palette : std::vector<png_color>{});
         SongData.fill(0);
         LoadSong(c.name);
         ASSERT_TRUE(LastLoadSucceeded);
@@ -388,9 +397,9 @@ TEST_F(SongImage, AFailedSaveReportsItselfAndKeepsTheOldFile) {
     EXPECT_EQ(SaveSong("Gone"), 0);
     EXPECT_FALSE(fs::exists("tunes/Gone.png"));
     EXPECT_EQ(LoggedMessages(),
-              (std::vector<std::string>{"Saving tunes/Old.png", "   Preparing tunes/Old.png", "   Save failed tunes/Old.png",
-                                        "Saving tunes/Gone.png", "   Preparing tunes/Gone.png",
-                                        "   Save failed tunes/Gone.png"}));
+              (std::vector<std::string>{"Saving tunes/Old.png", "   Preparing tunes/Old.png",
+                                        "   Save failed tunes/Old.png", "Saving tunes/Gone.png",
+                                        "   Preparing tunes/Gone.png", "   Save failed tunes/Gone.png"}));
 }
 
 }  // namespace

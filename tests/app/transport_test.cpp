@@ -69,7 +69,9 @@ TEST_F(Transport, KeysAndIconsMoveThePlayerState) {
         {"Space and F5 stop pattern play", STATE_PATTERN, {.space = true, .f5 = true}, STATE_EDITING},
         {"song icon stops pattern play", STATE_PATTERN, {.click = SONG_ICON}, STATE_EDITING},
         {"pattern icon stops pattern play", STATE_PATTERN, {.click = PATTERN_ICON}, STATE_EDITING},
-        {"Space stops pattern play, the song icon starts a song", STATE_PATTERN, {.space = true, .click = SONG_ICON},
+        {"Space stops pattern play, the song icon starts a song",
+         STATE_PATTERN,
+         {.space = true, .click = SONG_ICON},
          STATE_SONG},
         {"nothing keeps pattern play", STATE_PATTERN, {}, STATE_PATTERN},
         {"Space stops song play", STATE_SONG, {.space = true}, STATE_EDITING},
@@ -141,11 +143,10 @@ TEST_F(Transport, SongStartLogsTheScratchImageThenTheSong) {
     StartLog();
     HeadlessSetClock(1000);
     StartSongPlay();
-    EXPECT_EQ(LoggedMessages(),
-              (std::vector<std::string>{"Saving tunes/_Play.png", "   Preparing tunes/_Play.png",
-                                        "   Saved tunes/_Play.png", "Loading tunes/_Play.png",
-                                        "   Preparing tunes/_Play.png", "   Loaded tunes/_Play.png",
-                                        "Playing  Temp - 1000"}));
+    EXPECT_EQ(LoggedMessages(), (std::vector<std::string>{"Saving tunes/_Play.png", "   Preparing tunes/_Play.png",
+                                                          "   Saved tunes/_Play.png", "Loading tunes/_Play.png",
+                                                          "   Preparing tunes/_Play.png", "   Loaded tunes/_Play.png",
+                                                          "Playing  Temp - 1000"}));
 }
 
 TEST_F(Transport, SongStartBringsMaxPatternUpToDate) {

@@ -23,22 +23,31 @@ inline void PutLE(std::string& bytes, uint32_t value, int count) {
 
 // A RIFF/WAVE file holding the interleaved frames in the given encoding.
 inline std::string WavBytes(const std::vector<float>& frames, int channels, int rate, Encoding encoding) {
-    const int bits = encoding == Encoding::U8 ? 8 : encoding == Encoding::S16 ? 16 : encoding == Encoding::S24 ? 24 : 32;
+    const int bits = encoding == Encoding::U8    ? 8
+                     : encoding == Encoding::S16 ? 16
+                     : encoding == Encoding::S24 ? 24
+                                                 : 32;
     const int format = encoding == Encoding::F32 ? 3 : 1;
     std::string data;
     for (float x : frames) {
         const double clamped = std::fmax(-1.0, std::fmin(1.0, double(x)));
         switch (encoding) {
-        case Encoding::U8: PutLE(data, uint32_t(std::min(255L, std::lround(clamped * 128.0) + 128)), 1); break;
-        case Encoding::S16: PutLE(data, uint32_t(int32_t(std::min(32767L, std::lround(clamped * 32768.0)))), 2); break;
-        case Encoding::S24: PutLE(data, uint32_t(int32_t(std::min(8388607L, std::lround(clamped * 8388608.0)))), 3); break;
-        case Encoding::F32: {
-            float f = x;
-            uint32_t word;
-            std::memcpy(&word, &f, 4);
-            PutLE(data, word, 4);
-            break;
-        }
+            case Encoding::U8:
+                PutLE(data, uint32_t(std::min(255L, std::lround(clamped * 128.0) + 128)), 1);
+                break;
+            case Encoding::S16:
+                PutLE(data, uint32_t(int32_t(std::min(32767L, std::lround(clamped * 32768.0)))), 2);
+                break;
+            case Encoding::S24:
+                PutLE(data, uint32_t(int32_t(std::min(8388607L, std::lround(clamped * 8388608.0)))), 3);
+                break;
+            case Encoding::F32: {
+                float f = x;
+                uint32_t word;
+                std::memcpy(&word, &f, 4);
+                PutLE(data, word, 4);
+                break;
+            }
         }
     }
     std::string bytes = "RIFF";
@@ -61,8 +70,8 @@ inline void WriteBytes(const std::string& path, const std::string& bytes) {
     out << bytes;
 }
 
-inline void WriteWav(const std::string& path, const std::vector<float>& frames, int channels = 1,
-                     int rate = Rate, Encoding encoding = Encoding::F32) {
+inline void WriteWav(const std::string& path, const std::vector<float>& frames, int channels = 1, int rate = Rate,
+                     Encoding encoding = Encoding::F32) {
     WriteBytes(path, WavBytes(frames, channels, rate, encoding));
 }
 

@@ -21,8 +21,8 @@ constexpr int LongFrames = 20 * Rate;  // long enough that its copies take a whi
 
 class SoundCopyThread : public FreshProgram {
 protected:
-    std::shared_ptr<TSound> Load(const std::string& name, const std::vector<float>& frames,
-                                 int channels = 1, int rate = Rate) {
+    std::shared_ptr<TSound> Load(const std::string& name, const std::vector<float>& frames, int channels = 1,
+                                 int rate = Rate) {
         const std::string path = "inst/" + name + ".wav";
         WriteWav(path, frames, channels, rate, Encoding::S16);
         auto sound = TSound::Load(path, TSound::FLAG_LOOP);

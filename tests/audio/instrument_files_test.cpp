@@ -24,17 +24,14 @@ struct MelodicFile {
 };
 
 const MelodicFile MelodicFiles[] = {
-    {"lead1.wav", 523.251},      {"lead2.wav", 523.251},      {"lead3.wav", 523.251},
-    {"accompany1.wav", 261.626}, {"accompany2.wav", 261.626}, {"accompany3.wav", 261.626},
-    {"bass1.wav", 65.4064},      {"bass2.wav", 65.4064},      {"bass3.wav", 65.4064},
-    {"bass4.wav", 65.4064},
+    {"lead1.wav", 523.251},      {"lead2.wav", 523.251},      {"lead3.wav", 523.251}, {"accompany1.wav", 261.626},
+    {"accompany2.wav", 261.626}, {"accompany3.wav", 261.626}, {"bass1.wav", 65.4064}, {"bass2.wav", 65.4064},
+    {"bass3.wav", 65.4064},      {"bass4.wav", 65.4064},
 };
 
 constexpr int Kits = 4, HitsPerKit = 8;
 
-std::string DrumFile(int kit, int hit) {
-    return "d" + std::to_string(kit) + "-" + std::to_string(hit) + ".wav";
-}
+std::string DrumFile(int kit, int hit) { return "d" + std::to_string(kit) + "-" + std::to_string(hit) + ".wav"; }
 
 std::vector<float> FramesOf(const TSound& sound) {
     const float* origin = sound.data->CopyOrigin(0);
@@ -79,8 +76,8 @@ TEST_F(InstrumentFiles, DrumHitsAreCleanOneShots) {
             EXPECT_GE(seconds, 0.05);
             EXPECT_LE(seconds, 1.5);
             const std::vector<float> frames = FramesOf(*sound);
-            EXPECT_LT(std::fabs(frames.front()), 0.01f);   // no click at the start
-            EXPECT_LT(std::fabs(frames.back()), 0.001f);   // faded to silence at the end
+            EXPECT_LT(std::fabs(frames.front()), 0.01f);  // no click at the start
+            EXPECT_LT(std::fabs(frames.back()), 0.001f);  // faded to silence at the end
             const double peak = Db(Peak(frames));
             EXPECT_LE(peak, -2.9);
             EXPECT_GE(peak, -15.0);

@@ -30,9 +30,14 @@ TEST(SoftLimit, PassesQuietSoundUntouchedAndNeverPassesFullScale) {
 }
 
 TEST(PanGains, ConstantPowerFromLeftToRight) {
-    struct Case { float pan, left, right; };
-    const Case cases[] = {{-1.0f, 1.0f, 0.0f}, {0.0f, 0.70710677f, 0.70710677f}, {1.0f, 0.0f, 1.0f},
-                          {-2.0f, 1.0f, 0.0f}, {3.0f, 0.0f, 1.0f}};
+    struct Case {
+        float pan, left, right;
+    };
+    const Case cases[] = {{-1.0f, 1.0f, 0.0f},
+                          {0.0f, 0.70710677f, 0.70710677f},
+                          {1.0f, 0.0f, 1.0f},
+                          {-2.0f, 1.0f, 0.0f},
+                          {3.0f, 0.0f, 1.0f}};
     for (const Case& c : cases) {
         float left, right;
         PanGains(c.pan, left, right);
@@ -141,8 +146,8 @@ struct CopyBandCase {
 // back, as far down as a copy made straight from the sound.
 TEST(SoundCopies, EveryCopyKeepsItsBandAndStopsWhatWouldFoldBack) {
     const CopyBandCase cases[] = {
-        {0.1, -0.01, 0.01},  {0.25, -0.01, 0.01}, {0.35, -0.01, 0.01},  // kept
-        {0.4, -6.5, -5.5},                                                // the cutoff
+        {0.1, -0.01, 0.01},    {0.25, -0.01, 0.01},  {0.35, -0.01, 0.01},   // kept
+        {0.4, -6.5, -5.5},                                                  // the cutoff
         {0.55, -400.0, -90.0}, {0.6, -400.0, -95.0}, {0.8, -400.0, -95.0},  // stopped
     };
     auto sound = MakeSoundData(SineLoop(4800, 50), 1, Rate, true, Rate);

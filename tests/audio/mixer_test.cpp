@@ -12,15 +12,15 @@ using namespace audio_test;
 
 namespace {
 
-constexpr int RampFrames = 72;     // 1.5 ms at 48 kHz
-constexpr int StopFrames = 96;     // 2 ms at 48 kHz: silent by then
-constexpr int LoopFrames = 4800;   // 0.1 s loops
-constexpr int LoopCycles = 50;     // 500 Hz in a 0.1 s loop
+constexpr int RampFrames = 72;    // 1.5 ms at 48 kHz
+constexpr int StopFrames = 96;    // 2 ms at 48 kHz: silent by then
+constexpr int LoopFrames = 4800;  // 0.1 s loops
+constexpr int LoopCycles = 50;    // 500 Hz in a 0.1 s loop
 
 class Mixing : public FreshProgram {
 protected:
-    std::shared_ptr<TSound> Load(const std::string& name, const std::vector<float>& frames, int flags,
-                                 int channels = 1, int rate = Rate) {
+    std::shared_ptr<TSound> Load(const std::string& name, const std::vector<float>& frames, int flags, int channels = 1,
+                                 int rate = Rate) {
         const std::string path = "inst/" + name + ".wav";
         WriteWav(path, frames, channels, rate);
         auto sound = TSound::Load(path, flags);
@@ -101,8 +101,8 @@ struct RateCase {
 };
 
 TEST_F(Mixing, PitchFollowsTheRateAcrossTheProgramsRange) {
-    const RateCase cases[] = {{0.25f, 125.0}, {0.5f, 250.0}, {1.498f, 749.0}, {2.996f, 1498.0},
-                              {4.0f, 2000.0}, {8.47268867f, 4236.34}};
+    const RateCase cases[] = {{0.25f, 125.0},   {0.5f, 250.0},  {1.498f, 749.0},
+                              {2.996f, 1498.0}, {4.0f, 2000.0}, {8.47268867f, 4236.34}};
     auto sine = Sine();
     for (const RateCase& c : cases) {
         SCOPED_TRACE(c.rate);
@@ -263,23 +263,23 @@ TEST_F(Mixing, LoopRunsOnWithoutASeam) {
 }
 
 struct AliasCase {
-    int cycles;      // in a 0.1 s loop: tenths of a hertz of the sine
+    int cycles;  // in a 0.1 s loop: tenths of a hertz of the sine
     float rate;
-    double keep;     // share of the level expected at the played frequency
+    double keep;  // share of the level expected at the played frequency
 };
 
 // Partials pushed past the output's Nyquist frequency are filtered out instead of folding back;
 // the ones below keep their level.
 TEST_F(Mixing, HighRatesDoNotFoldPartialsBack) {
     const AliasCase cases[] = {
-        {900, 4.0f, 0.0},          // 9 kHz at rate 4: 36 kHz would fold to 12 kHz
-        {300, 8.47268867f, 0.0},   // 3 kHz at the program's highest rate: 25.4 kHz
-        {1000, 3.0f, 0.0},         // 10 kHz at rate 3: 30 kHz would fold to 18 kHz
-        {130, 8.47268867f, 1.0},   // 1.3 kHz at the highest rate: 11 kHz is heard
-        {250, 4.0f, 1.0},          // 2.5 kHz at rate 4: 10 kHz is heard
-        {500, 2.0f, 1.0},          // 5 kHz at rate 2: 10 kHz is heard
-        {1000, 1.3f, 1.0},         // 10 kHz at rate 1.3: 13 kHz is heard
-        {100, 1.0f, 1.0},          // 1 kHz as it is
+        {900, 4.0f, 0.0},         // 9 kHz at rate 4: 36 kHz would fold to 12 kHz
+        {300, 8.47268867f, 0.0},  // 3 kHz at the program's highest rate: 25.4 kHz
+        {1000, 3.0f, 0.0},        // 10 kHz at rate 3: 30 kHz would fold to 18 kHz
+        {130, 8.47268867f, 1.0},  // 1.3 kHz at the highest rate: 11 kHz is heard
+        {250, 4.0f, 1.0},         // 2.5 kHz at rate 4: 10 kHz is heard
+        {500, 2.0f, 1.0},         // 5 kHz at rate 2: 10 kHz is heard
+        {1000, 1.3f, 1.0},        // 10 kHz at rate 1.3: 13 kHz is heard
+        {100, 1.0f, 1.0},         // 1 kHz as it is
     };
     for (const AliasCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.cycles * 10 << " Hz at rate " << c.rate);
@@ -344,8 +344,7 @@ TEST_F(Mixing, MoreChannelsThanVoicesTakeOverTheOldestSilentOne) {
     auto sine = Sine();
     auto once = Load("short", Constant(100, 0.5f), TSound::FLAG_ONCE);
     std::vector<std::shared_ptr<TChannel>> held;
-    for (int i = 0; i < MixerVoiceCount; ++i)
-        held.push_back(TSound::Play(i == 5 ? once : sine, nullptr));
+    for (int i = 0; i < MixerVoiceCount; ++i) held.push_back(TSound::Play(i == 5 ? once : sine, nullptr));
     HeadlessRenderAudio(200);  // the one-shot of channel 5 has ended
     ASSERT_EQ(HeadlessActiveVoices(), MixerVoiceCount - 1);
     auto extra = TSound::Play(sine, nullptr);

@@ -34,7 +34,8 @@ TEST(SampleMemory, PiecesOfEverySizeStayApartAndKeepTheirContents) {
     std::mt19937 random(7);
     std::vector<Piece> pieces;
     for (int round = 0; round < 4; ++round) {
-        for (std::size_t bytes : sizes) pieces.push_back(Take(bytes, static_cast<unsigned char>(pieces.size() % 251 + 1)));
+        for (std::size_t bytes : sizes)
+            pieces.push_back(Take(bytes, static_cast<unsigned char>(pieces.size() % 251 + 1)));
         std::shuffle(pieces.begin(), pieces.end(), random);
         // Give back half, in no particular order, then check the rest.
         for (std::size_t i = 0; i < pieces.size() / 2; ++i) GiveSampleMemory(pieces[i].memory, pieces[i].bytes);

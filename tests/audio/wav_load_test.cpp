@@ -131,8 +131,7 @@ public:
 private:
     static void Note(size_t bytes) {
         size_t seen = largest_;
-        while (bytes > seen && !largest_.compare_exchange_weak(seen, bytes)) {
-        }
+        while (bytes > seen && !largest_.compare_exchange_weak(seen, bytes)) {}
     }
     static void* Malloc(size_t bytes) {
         Note(bytes);

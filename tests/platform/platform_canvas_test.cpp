@@ -31,9 +31,7 @@ protected:
         Cls();
     }
 
-    static uint32_t Rgb(int red, int green, int blue) {
-        return static_cast<uint32_t>(red << 16 | green << 8 | blue);
-    }
+    static uint32_t Rgb(int red, int green, int blue) { return static_cast<uint32_t>(red << 16 | green << 8 | blue); }
 
     // Writes an 8-bit RGB or RGBA picture with libpng, so that pictures without alpha can be made.
     static void WritePicture(const std::string& path, int width, int height, bool alpha,
@@ -43,8 +41,8 @@ protected:
         png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
         png_infop info = png_create_info_struct(png);
         png_init_io(png, file);
-        png_set_IHDR(png, info, width, height, 8, alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
-                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_set_IHDR(png, info, width, height, 8, alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         png_write_info(png, info);
         std::vector<png_byte> row;
         for (int y = 0; y < height; ++y) {
@@ -94,7 +92,7 @@ struct BlendCase {
 TEST_F(PlatformCanvas, AlphaBlendingMixesEachComponentAndRounds) {
     SetBlend(BLEND_ALPHA);
     const BlendCase cases[] = {
-        {WHITE, 0, 0, 0, 0.25, 0xBFBFBF},                     // 255 x 0.75 = 191.25
+        {WHITE, 0, 0, 0, 0.25, 0xBFBFBF},                      // 255 x 0.75 = 191.25
         {BLACK, 255, 255, 255, 0.5, 0x808080},                 // 127.5 rounds up
         {Rgb(200, 100, 51), 0, 0, 0, 0.5, Rgb(100, 50, 26)},   // 25.5 rounds up
         {Rgb(10, 20, 30), 250, 0, 100, 0.0, Rgb(10, 20, 30)},  // invisible
@@ -138,7 +136,8 @@ TEST_F(PlatformCanvas, TextDrawsTheGlyphInTheCurrentColourOverWhatLiesBeneath) {
     HeadlessRasterize();
     for (int row = 0; row < 16; ++row)
         for (int column = 0; column < 8; ++column)
-            EXPECT_EQ(HeadlessPixel(100 + column, 50 + row), GLYPH_A[row][column] == '#' ? Rgb(255, 0, 0) : Rgb(0, 0, 200))
+            EXPECT_EQ(HeadlessPixel(100 + column, 50 + row),
+                      GLYPH_A[row][column] == '#' ? Rgb(255, 0, 0) : Rgb(0, 0, 200))
                 << column << "," << row;
 }
 
@@ -276,7 +275,7 @@ TEST_F(PlatformCanvas, ImageStripFramesAreCutInOrderAndDrawnTinted) {
 
     SetBlend(BLEND_ALPHA);
     for (int frame = 0; frame < 3; ++frame) DrawImageFrame(image.get(), 10 + 10 * frame, 10, frame);
-    DrawImageFrame(image.get(), 100, 10, 3);   // beyond the frames loaded: nothing
+    DrawImageFrame(image.get(), 100, 10, 3);  // beyond the frames loaded: nothing
     DrawImageFrame(image.get(), 100, 10, -1);
     DrawImageFrame(nullptr, 100, 10, 0);
     SetColor(128, 255, 0);
@@ -313,8 +312,8 @@ TEST_F(PlatformCanvas, PureBlackIsTransparentOnlyInPicturesWithoutAlpha) {
     EXPECT_EQ(HeadlessPixel(0, 0), Rgb(0, 0, 255));  // black: transparent
     EXPECT_EQ(HeadlessPixel(1, 0), Rgb(1, 0, 0));    // nearly black: drawn
     EXPECT_EQ(HeadlessPixel(1, 1), WHITE);
-    EXPECT_EQ(HeadlessPixel(10, 0), BLACK);          // the picture's alpha says opaque
-    EXPECT_EQ(HeadlessPixel(20, 0), BLACK);          // not masked
+    EXPECT_EQ(HeadlessPixel(10, 0), BLACK);  // the picture's alpha says opaque
+    EXPECT_EQ(HeadlessPixel(20, 0), BLACK);  // not masked
 }
 
 TEST_F(PlatformCanvas, ImagePixelsBlendWithTheirAlphaTimesTheOpacity) {
@@ -382,7 +381,8 @@ TEST_F(PlatformCanvas, EAcuteDrawsTheFontsGlyphInOneCell) {
     HeadlessRasterize();
     for (int row = 0; row < ROWS; ++row)
         for (int column = 0; column < CELL; ++column)
-            EXPECT_EQ(HeadlessPixel(100 + 3 * CELL + column, 50 + row), GLYPH_E_ACUTE[row][column] == '#' ? WHITE : BLACK)
+            EXPECT_EQ(HeadlessPixel(100 + 3 * CELL + column, 50 + row),
+                      GLYPH_E_ACUTE[row][column] == '#' ? WHITE : BLACK)
                 << column << "," << row;
     EXPECT_EQ(InkCount(InkMask(100 + 4 * CELL, 50, 4 * CELL, ROWS, {BLACK})), 0);
     EXPECT_EQ(StringWidth("caf\xC3\xA9"), 4 * CELL);
@@ -401,13 +401,27 @@ TEST_F(PlatformCanvas, WhatTheFontLacksAndBrokenCharactersDrawOnePlaceholderEach
     const std::vector<std::vector<int>> ab = CellsOf("ab", 0, 0, 2);
     ASSERT_GT(InkCount(placeholder), 0);
     const PlaceholderCase cases[] = {
-        {"a character the font lacks (white smiling face)", "a\xE2\x98\xBA" "b"},
-        {"a character of four bytes", "a\xF0\x9F\x8E\xB5" "b"},
-        {"a character cut short", "a\xE2\x98" "b"},
-        {"a byte that starts no character", "a\xFF" "b"},
-        {"a Latin-1 e acute", "a\xE9" "b"},
-        {"an encoded surrogate", "a\xED\xA0\x80" "b"},
-        {"a control code", "a\x01" "b"},
+        {"a character the font lacks (white smiling face)",
+         "a\xE2\x98\xBA"
+         "b"},
+        {"a character of four bytes",
+         "a\xF0\x9F\x8E\xB5"
+         "b"},
+        {"a character cut short",
+         "a\xE2\x98"
+         "b"},
+        {"a byte that starts no character",
+         "a\xFF"
+         "b"},
+        {"a Latin-1 e acute",
+         "a\xE9"
+         "b"},
+        {"an encoded surrogate",
+         "a\xED\xA0\x80"
+         "b"},
+        {"a control code",
+         "a\x01"
+         "b"},
     };
     for (const PlaceholderCase& c : cases) {
         SCOPED_TRACE(c.what);

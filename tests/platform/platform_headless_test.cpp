@@ -33,8 +33,9 @@ TEST_F(PlatformHeadless, WindowOpensWithTheSelectedBackEndAndTitle) {
     EXPECT_EQ(HeadlessWindowTitle(), "");
     EXPECT_EQ(HeadlessRendererName(), "");
     EXPECT_EQ(SelectedRenderer(), Direct3D9Renderer());
-    const RendererCase cases[] = {
-        {Direct3D9Renderer, "window surface"}, {Direct3D7Renderer, "software renderer"}, {OpenGLRenderer, "opengl renderer"}};
+    const RendererCase cases[] = {{Direct3D9Renderer, "window surface"},
+                                  {Direct3D7Renderer, "software renderer"},
+                                  {OpenGLRenderer, "opengl renderer"}};
     for (const RendererCase& c : cases) {
         ApplicationTitle = "Ostinade";
         SelectRenderer(c.backEnd(), RENDERER_BACK_BUFFER);

@@ -48,9 +48,9 @@ TEST_F(PlatformPacing, OtherRatesSpreadTheirMillisecondsEvenly) {
 
 TEST_F(PlatformPacing, WaitsOnlyTheRestOfTheFrame) {
     FramePacer pacer;
-    EXPECT_EQ(PacerWaitBeforeShow(pacer, 1000), 0);  // the first frame is shown at once
+    EXPECT_EQ(PacerWaitBeforeShow(pacer, 1000), 0);   // the first frame is shown at once
     EXPECT_EQ(PacerWaitBeforeShow(pacer, 1005), 11);  // due at 1016
-    EXPECT_EQ(PacerWaitBeforeShow(pacer, 1033), 0);  // exactly due at 1033: not late
+    EXPECT_EQ(PacerWaitBeforeShow(pacer, 1033), 0);   // exactly due at 1033: not late
     EXPECT_EQ(PacerWaitBeforeShow(pacer, 1040), 10);  // due at 1050
 }
 

@@ -42,8 +42,9 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
 }
 
 uint32_t BigEndian(const std::string& bytes, size_t at) {
-    return static_cast<uint32_t>(static_cast<unsigned char>(bytes[at]) << 24 | static_cast<unsigned char>(bytes[at + 1]) << 16 |
-                                 static_cast<unsigned char>(bytes[at + 2]) << 8 | static_cast<unsigned char>(bytes[at + 3]));
+    return static_cast<uint32_t>(
+        static_cast<unsigned char>(bytes[at]) << 24 | static_cast<unsigned char>(bytes[at + 1]) << 16 |
+        static_cast<unsigned char>(bytes[at + 2]) << 8 | static_cast<unsigned char>(bytes[at + 3]));
 }
 
 std::vector<std::string> ChunkTypes(const std::string& file) {
@@ -139,9 +140,9 @@ TEST_F(PlatformPng, WrittenFilesAreRgba8WithOnlyTheImageChunks) {
     for (size_t i = 1; i + 1 < types.size(); ++i) EXPECT_EQ(types[i], "IDAT") << i;
     EXPECT_EQ(BigEndian(file, 16), 512u);
     EXPECT_EQ(BigEndian(file, 20), 512u);
-    EXPECT_EQ(file[24], 8);   // bit depth
-    EXPECT_EQ(file[25], 6);   // RGBA
-    EXPECT_EQ(file[28], 0);   // not interlaced
+    EXPECT_EQ(file[24], 8);  // bit depth
+    EXPECT_EQ(file[25], 6);  // RGBA
+    EXPECT_EQ(file[28], 0);  // not interlaced
     EXPECT_FALSE(fs::exists("song.png.tmp-" + std::to_string(getpid())));
 }
 
@@ -278,8 +279,8 @@ TEST_F(PlatformPng, UnreadableFilesGiveNoPixmap) {
     std::string corrupt = whole;
     corrupt[whole.size() / 2] ^= 0x55;  // inside the image data: its checksum no longer matches
     WriteBytes("corrupt.png", corrupt);
-    for (const char* path : {"truncated.png", "signature-only.png", "text.png", "empty.png", "corrupt.png",
-                             "missing.png", "tunes"})
+    for (const char* path :
+         {"truncated.png", "signature-only.png", "text.png", "empty.png", "corrupt.png", "missing.png", "tunes"})
         EXPECT_EQ(ReadPngPixmap(path), nullptr) << path;
 }
 
@@ -414,8 +415,10 @@ TEST_F(PlatformPng, SavingThroughALinkWritesTheFileItLeadsTo) {
         {"relative", {{"tunes/Relative.png", "../songs/Relative.png"}}, "songs/Relative.png", true},
         {"absolute", {{"tunes/Absolute.png", songs + "/Absolute.png"}}, "songs/Absolute.png", true},
         {"to a file not there yet", {{"tunes/New.png", "../songs/New.png"}}, "songs/New.png", false},
-        {"to another link", {{"tunes/First.png", "Second.png"}, {"tunes/Second.png", "../songs/Last.png"}},
-         "songs/Last.png", true},
+        {"to another link",
+         {{"tunes/First.png", "Second.png"}, {"tunes/Second.png", "../songs/Last.png"}},
+         "songs/Last.png",
+         true},
         {"in a loop", {{"tunes/Loop.png", "Back.png"}, {"tunes/Back.png", "Loop.png"}}, "", false},
     };
     fs::create_directory("songs");

@@ -78,8 +78,8 @@ TEST_F(PlatformGenerator, IntegersCoverTheClosedRangeInEitherOrder) {
         const double x = ExpectedDouble(state);
         const int low = -3 + i % 5, high = low + i % 7;
         const int value = i % 2 ? RandomInt(low, high) : RandomInt(high, low);
-        const int expected = high > low ? low + static_cast<int>(x * (high - low + 1))
-                                        : high + static_cast<int>(x * (low - high + 1));
+        const int expected =
+            high > low ? low + static_cast<int>(x * (high - low + 1)) : high + static_cast<int>(x * (low - high + 1));
         ASSERT_EQ(value, expected) << i;
         ASSERT_GE(value, low);
         ASSERT_LE(value, high);

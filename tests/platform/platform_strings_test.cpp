@@ -18,10 +18,10 @@ struct MidCase {
 
 TEST_F(PlatformStrings, MidStringCountsFromOneAndTakesTheRestForNegativeCounts) {
     const MidCase cases[] = {
-        {"abcdef", 1, 3, "abc"}, {"abcdef", 2, 3, "bcd"},   {"abcdef", 4, -1, "def"}, {"abcdef", 1, -5, "abcdef"},
-        {"abcdef", 6, 1, "f"},   {"abcdef", 7, 1, ""},      {"abcdef", 3, 0, ""},     {"abcdef", 5, 10, "ef"},
-        {"abcdef", 0, 2, "a"},   {"abcdef", -1, 4, "ab"},   {"abcdef", 0, -1, "abcdef"}, {"abcdef", -5, 3, ""},
-        {"", 1, 3, ""},          {"abc", INT_MAX, 5, ""},   {"abc", 2, INT_MAX, "bc"}, {"abc", INT_MIN, INT_MAX, ""},
+        {"abcdef", 1, 3, "abc"}, {"abcdef", 2, 3, "bcd"}, {"abcdef", 4, -1, "def"},    {"abcdef", 1, -5, "abcdef"},
+        {"abcdef", 6, 1, "f"},   {"abcdef", 7, 1, ""},    {"abcdef", 3, 0, ""},        {"abcdef", 5, 10, "ef"},
+        {"abcdef", 0, 2, "a"},   {"abcdef", -1, 4, "ab"}, {"abcdef", 0, -1, "abcdef"}, {"abcdef", -5, 3, ""},
+        {"", 1, 3, ""},          {"abc", INT_MAX, 5, ""}, {"abc", 2, INT_MAX, "bc"},   {"abc", INT_MIN, INT_MAX, ""},
     };
     for (const MidCase& c : cases)
         EXPECT_EQ(MidString(c.text, c.start, c.count), c.expected) << c.text << " " << c.start << " " << c.count;
@@ -36,10 +36,10 @@ struct FindCase {
 
 TEST_F(PlatformStrings, FindStringGivesOneBasedPositionsOrZero) {
     const FindCase cases[] = {
-        {"KEY=value", "=", 1, 4}, {"a=b=c", "=", 3, 4},  {"a=b=c", "=", 4, 4},  {"a=b=c", "=", 5, 0},
-        {"a=b=c", "=", 0, 2},     {"a=b=c", "=", -7, 2}, {"abc", "x", 1, 0},    {"abc", "abc", 1, 1},
-        {"abc", "abcd", 1, 0},    {"", "a", 1, 0},       {"abc", "", 1, 1},     {"abc", "", 3, 3},
-        {"abc", "", 4, 4},        {"abc", "", 5, 0},     {"aaa", "aa", 2, 2},   {"abc", "c", INT_MAX, 0},
+        {"KEY=value", "=", 1, 4}, {"a=b=c", "=", 3, 4},  {"a=b=c", "=", 4, 4}, {"a=b=c", "=", 5, 0},
+        {"a=b=c", "=", 0, 2},     {"a=b=c", "=", -7, 2}, {"abc", "x", 1, 0},   {"abc", "abc", 1, 1},
+        {"abc", "abcd", 1, 0},    {"", "a", 1, 0},       {"abc", "", 1, 1},    {"abc", "", 3, 3},
+        {"abc", "", 4, 4},        {"abc", "", 5, 0},     {"aaa", "aa", 2, 2},  {"abc", "c", INT_MAX, 0},
     };
     for (const FindCase& c : cases)
         EXPECT_EQ(FindString(c.text, c.find, c.start), c.expected) << c.text << " / " << c.find << " @" << c.start;
@@ -55,8 +55,12 @@ struct EndCase {
 
 TEST_F(PlatformStrings, LeftAndRightStringClampTheirCounts) {
     const EndCase cases[] = {
-        {"abcdef", 2, "ab", "ef"}, {"abcdef", 0, "", ""}, {"abcdef", -3, "", ""},
-        {"abcdef", 6, "abcdef", "abcdef"}, {"abcdef", 99, "abcdef", "abcdef"}, {"", 2, "", ""},
+        {"abcdef", 2, "ab", "ef"},
+        {"abcdef", 0, "", ""},
+        {"abcdef", -3, "", ""},
+        {"abcdef", 6, "abcdef", "abcdef"},
+        {"abcdef", 99, "abcdef", "abcdef"},
+        {"", 2, "", ""},
     };
     for (const EndCase& c : cases) {
         EXPECT_EQ(LeftString(c.text, c.count), c.left) << c.text << " " << c.count;
@@ -103,9 +107,21 @@ struct NumberCase {
 
 TEST_F(PlatformStrings, StringToIntReadsSignAndDigitsAndSaturates) {
     const NumberCase cases[] = {
-        {"42", 42},   {"-17", -17},  {"+5", 5},   {"12abc", 12},  {"abc", 0},    {"", 0},
-        {"-", 0},     {"  7", 7},    {"3 4", 3},  {"--3", 0},     {"007", 7},    {"2147483647", INT_MAX},
-        {"2147483648", INT_MAX},     {"-2147483648", INT_MIN},     {"-99999999999999", INT_MIN},
+        {"42", 42},
+        {"-17", -17},
+        {"+5", 5},
+        {"12abc", 12},
+        {"abc", 0},
+        {"", 0},
+        {"-", 0},
+        {"  7", 7},
+        {"3 4", 3},
+        {"--3", 0},
+        {"007", 7},
+        {"2147483647", INT_MAX},
+        {"2147483648", INT_MAX},
+        {"-2147483648", INT_MIN},
+        {"-99999999999999", INT_MIN},
         {"99999999999999999999", INT_MAX},
     };
     for (const NumberCase& c : cases) EXPECT_EQ(StringToInt(c.text), c.expected) << c.text;

@@ -25,11 +25,20 @@ TEST(PlatformUtf8, DecodesOneCharacterOrOneReplacementPerBrokenCharacter) {
         {"four bytes", "\xF0\x9F\x8E\xB5", 0x1F3B5, 4},
         {"highest code point", "\xF4\x8F\xBF\xBF", 0x10FFFF, 4},
         {"cut short at the end", "\xE2\x98", REPLACEMENT_CHARACTER, 2},
-        {"cut short before ASCII", "\xF0\x9F\x8E" "A", REPLACEMENT_CHARACTER, 3},
+        {"cut short before ASCII",
+         "\xF0\x9F\x8E"
+         "A",
+         REPLACEMENT_CHARACTER, 3},
         {"lead byte before a lead byte", "\xC3\xC3\xA9", REPLACEMENT_CHARACTER, 1},
-        {"stray continuation byte", "\x80" "A", REPLACEMENT_CHARACTER, 1},
+        {"stray continuation byte",
+         "\x80"
+         "A",
+         REPLACEMENT_CHARACTER, 1},
         {"never a UTF-8 byte", "\xFF", REPLACEMENT_CHARACTER, 1},
-        {"Latin-1 e acute before ASCII", "\xE9" "x", REPLACEMENT_CHARACTER, 1},
+        {"Latin-1 e acute before ASCII",
+         "\xE9"
+         "x",
+         REPLACEMENT_CHARACTER, 1},
         {"overlong two bytes", "\xC0\xAF", REPLACEMENT_CHARACTER, 2},
         {"overlong three bytes", "\xE0\x80\xAF", REPLACEMENT_CHARACTER, 3},
         {"surrogate", "\xED\xA0\x80", REPLACEMENT_CHARACTER, 3},
@@ -46,7 +55,14 @@ TEST(PlatformUtf8, DecodesOneCharacterOrOneReplacementPerBrokenCharacter) {
 
 TEST(PlatformUtf8, CountsCharacters) {
     const std::pair<std::string, size_t> cases[] = {
-        {"", 0}, {"Temp", 4}, {"caf\xC3\xA9", 4}, {"a\xE2\x98" "b", 3}, {"\xFF\xFE", 2}, {"\xED\xA0\x80", 1},
+        {"", 0},
+        {"Temp", 4},
+        {"caf\xC3\xA9", 4},
+        {"a\xE2\x98"
+         "b",
+         3},
+        {"\xFF\xFE", 2},
+        {"\xED\xA0\x80", 1},
     };
     for (const auto& [text, count] : cases) EXPECT_EQ(Utf8Length(text), count) << text;
 }
@@ -89,7 +105,10 @@ TEST(PlatformUtf8, ShortensLongTextsInTheMiddle) {
 TEST(PlatformUtf8, LeftCharactersTakesWholeCharacters) {
     EXPECT_EQ(LeftCharacters("caf\xC3\xA9s", 4), "caf\xC3\xA9");
     EXPECT_EQ(LeftCharacters("caf\xC3\xA9", 40), "caf\xC3\xA9");
-    EXPECT_EQ(LeftCharacters("a\xFF\xFE" "b", 3), "a\xFF\xFE");
+    EXPECT_EQ(LeftCharacters("a\xFF\xFE"
+                             "b",
+                             3),
+              "a\xFF\xFE");
     EXPECT_EQ(LeftCharacters("abc", 0), "");
     EXPECT_EQ(LeftCharacters("abc", -2), "");
 }

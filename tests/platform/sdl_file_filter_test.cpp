@@ -27,8 +27,7 @@ void ExpectChoices(const std::vector<FileFilterChoice>& actual, const std::vecto
 
 TEST(SdlFileFilter, SplitsChoicesDescriptionsAndExtensions) {
     const FilterCase cases[] = {
-        {"Duvov-Ove png files:png;All Files:*",
-         {{"Duvov-Ove png files", {PNG_ANY_CASE}}, {"All Files", {"*"}}}},
+        {"Duvov-Ove png files:png;All Files:*", {{"Duvov-Ove png files", {PNG_ANY_CASE}}, {"All Files", {"*"}}}},
         {"Pictures:png,bmp", {{"Pictures", {PNG_ANY_CASE, "*.[bB][mM][pP]"}}}},
         {"Sounds: wav , mp3 ", {{"Sounds", {"*.[wW][aA][vV]", "*.[mM][pP]3"}}}},
         {"Dotted:.png;Starred:*.png;Everything:*.*",

@@ -25,9 +25,9 @@ constexpr uint16_t FORMAT_UNKNOWN = 0x1234;
 constexpr uint32_t RATE = 22050;
 constexpr int FRAMES_OF_SOUND = 200;
 constexpr int FRAMES = 30;
-constexpr int DRUM_CHANNEL = 1;        // plays InstrumentVariant[2]
+constexpr int DRUM_CHANNEL = 1;  // plays InstrumentVariant[2]
 constexpr int LEAD_CHANNEL = 2;
-constexpr int C4 = 13;                 // the first hit of a kit; the lead at its own pitch
+constexpr int C4 = 13;  // the first hit of a kit; the lead at its own pitch
 constexpr int DRUM_NOTES[DRUM_HITS] = {13, 15, 17, 18, 20, 22, 24, 25};  // hits 1..8
 constexpr int RENDER_FRAMES = 2048;
 constexpr int LOUD = 30;  // volume column: full
@@ -41,7 +41,7 @@ struct WavHeader {
     uint16_t channels = 1;
     uint32_t rate = RATE;
     uint16_t bits = 16;
-    int blockAlign = -1;       // -1: channels x bits / 8
+    int blockAlign = -1;        // -1: channels x bits / 8
     int64_t declaredData = -1;  // -1: the size of the data given
     bool dataChunk = true;
 };
@@ -61,7 +61,10 @@ std::string Wav(const WavHeader& header, const std::string& data) {
     body += fmt;
     if (header.dataChunk) {
         body += "data";
-        PutLittle(body, header.declaredData >= 0 ? static_cast<uint32_t>(header.declaredData) : static_cast<uint32_t>(data.size()), 4);
+        PutLittle(
+            body,
+            header.declaredData >= 0 ? static_cast<uint32_t>(header.declaredData) : static_cast<uint32_t>(data.size()),
+            4);
         body += data;
     }
     std::string file = "RIFF";
@@ -122,9 +125,11 @@ std::vector<SampleCase> SampleCases() {
         // A recorder that died before it wrote the length: what is there plays.
         {"data claiming 4 GiB", "inst/d2-3.wav", Wav(overstated, SineFrames(FRAMES_OF_SOUND)), false, Expect::Sound},
         {"half a frame", "inst/d2-4.wav", Wav(plain, std::string(1, '\x7f')), false, Expect::Empty},
-        {"cut inside the header", "inst/d2-5.wav", Wav(plain, SineFrames(FRAMES_OF_SOUND)).substr(0, 30), false, Expect::Empty},
+        {"cut inside the header", "inst/d2-5.wav", Wav(plain, SineFrames(FRAMES_OF_SOUND)).substr(0, 30), false,
+         Expect::Empty},
         {"a PNG file", "inst/d2-6.wav", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), false, Expect::Empty},
-        {"8-bit stereo", "inst/lead1.wav", Wav(eightBitStereo, std::string(FRAMES_OF_SOUND * 2, '\x90')), false, Expect::Sound},
+        {"8-bit stereo", "inst/lead1.wav", Wav(eightBitStereo, std::string(FRAMES_OF_SOUND * 2, '\x90')), false,
+         Expect::Sound},
         {"six channels", "inst/lead2.wav", Wav(sixChannels, SineFrames(FRAMES_OF_SOUND, 6)), false, Expect::Sound},
         {"a lead without frames", "inst/lead3.wav", Wav(plain, ""), false, Expect::Empty},
     };

@@ -9,8 +9,8 @@
 #include "app/program.h"
 #include "app/song_image.h"
 #include "app/state.h"
-#include "support/png_files.h"
 #include "support/fresh_program.h"
+#include "support/png_files.h"
 
 namespace {
 
@@ -42,7 +42,8 @@ std::string SongRows() {
 
 int ValueOfPixel(int x, int y) {
     const int pattern = (y / BLOCK) * BLOCKS_ACROSS + x / BLOCK;
-    return SongData[pattern * PATTERN_SIZE + (x % BLOCK) / ColumnCount * CHANNEL_SIZE + (y % BLOCK) * ROW_SIZE + x % ColumnCount];
+    return SongData[pattern * PATTERN_SIZE + (x % BLOCK) / ColumnCount * CHANNEL_SIZE + (y % BLOCK) * ROW_SIZE +
+                    x % ColumnCount];
 }
 
 class PngBombTest : public FreshProgram {
@@ -95,7 +96,8 @@ TEST_F(PngBombTest, LargestDecodablePictureIsNotASong) {
     constexpr int LARGE = 4096;
     const std::string row(1 + LARGE, '\0');
     for (int y = 0; y < LARGE; ++y) rows += row;
-    WriteBytes("tunes/Large.png", Signature() + Header(LARGE, LARGE, 8, PNG_COLOR_TYPE_GRAY) + ImageData(Zlib(rows)) + End());
+    WriteBytes("tunes/Large.png",
+               Signature() + Header(LARGE, LARGE, 8, PNG_COLOR_TYPE_GRAY) + ImageData(Zlib(rows)) + End());
     LoadSong("Large");
     EXPECT_FALSE(LastLoadSucceeded);
     ExpectSongUnchanged();

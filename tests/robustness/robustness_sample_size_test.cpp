@@ -19,7 +19,7 @@ namespace {
 using namespace hostile_files;
 
 constexpr uint32_t MEBIBYTE = 1u << 20;
-constexpr uint32_t SMALL_BYTES = 400;          // 200 frames of 16-bit mono
+constexpr uint32_t SMALL_BYTES = 400;  // 200 frames of 16-bit mono
 constexpr uint32_t IMA_BLOCKS = 10;
 constexpr uint32_t CLAIMED_BYTES = 0xFFFFFFF0;  // a length no file here comes near
 constexpr int FRAMES = 10;
@@ -68,7 +68,8 @@ TEST_F(SampleSizeTest, SampleDecodingBeyondTheLimitLeavesItsSlotEmpty) {
     };
     for (const SizeCase& c : cases) ASSERT_TRUE(WriteZeroWav(c.path, c.format, c.dataBytes)) << c.what;
     // Lengths beyond the file are cut to what it holds, so this one is a few blocks too.
-    WriteFile("inst/bass1.wav", WavHeader(IMA, CLAIMED_BYTES) + std::string(IMA_BLOCKS * IMA_BLOCK_BYTES_PER_CHANNEL, '\0'));
+    WriteFile("inst/bass1.wav",
+              WavHeader(IMA, CLAIMED_BYTES) + std::string(IMA_BLOCKS * IMA_BLOCK_BYTES_PER_CHANNEL, '\0'));
 
     StartUp();
 
@@ -90,7 +91,8 @@ TEST_F(SampleSizeTest, BankBeyondItsLimitLeavesTheLaterSlotsEmpty) {
     static_assert(FULL_SAMPLES <= DRUM_HITS);
     constexpr uint64_t ROOM_LEFT_EACH = 1000;
     for (int hit = 1; hit <= FULL_SAMPLES; ++hit)
-        ASSERT_TRUE(WriteZeroWav("inst/d1-" + std::to_string(hit) + ".wav", PCM8, uint32_t(LargestSampleValues - ROOM_LEFT_EACH)));
+        ASSERT_TRUE(WriteZeroWav("inst/d1-" + std::to_string(hit) + ".wav", PCM8,
+                                 uint32_t(LargestSampleValues - ROOM_LEFT_EACH)));
     ASSERT_TRUE(WriteZeroWav("inst/d2-1.wav", PCM8, uint32_t(LargestSampleValues)));
     ASSERT_TRUE(WriteZeroWav("inst/d2-2.wav", PCM16, SMALL_BYTES));
 

@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 
 const char* const SONG_FOLDER = "tunes";
 const char* const SONG_FILE = "tunes/Temp.png";
-const char* const TINY_DISK = "size=64k";   // room for a sparse song, not for a full one
+const char* const TINY_DISK = "size=64k";  // room for a sparse song, not for a full one
 const char* const ROOMY_DISK = "size=4m";
 constexpr size_t FILL_STEP = 4096;
 constexpr int FRAMES = 10;
@@ -38,7 +38,8 @@ void FillSparseSong() {
 
 std::set<std::string> Entries(const std::string& folder) {
     std::set<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
     return names;
 }
 
@@ -129,8 +130,7 @@ TEST_F(SaveFailureTest, FullDiskKeepsThePreviousFileWhole) {
         FILE* filler = std::fopen("tunes/filler", "wb");
         ASSERT_NE(filler, nullptr);
         const std::vector<char> block(FILL_STEP, 'f');
-        while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() && std::fflush(filler) == 0) {
-        }
+        while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() && std::fflush(filler) == 0) {}
         std::fclose(filler);
     }
     FillBusySong();

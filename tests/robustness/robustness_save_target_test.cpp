@@ -47,7 +47,8 @@ enum class Child { SELF, NOBODY, WITHOUT_UNNAMED_FILES };
 
 std::set<std::string> Entries(const std::string& folder) {
     std::set<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
     return names;
 }
 
@@ -199,9 +200,8 @@ TEST_F(SaveTargetTest, KilledSavesLeaveNoTemporaryFiles) {
 
 TEST_F(SaveTargetTest, SavesWithoutUnnamedFilesLeaveOnlyTheSong) {
     const std::string expected = SavedBytes(4);
-    const auto saved = InChild(Child::WITHOUT_UNNAMED_FILES, [] {
-        return std::to_string(SaveSong("Named")) + std::to_string(SaveSong("Named"));
-    });
+    const auto saved = InChild(Child::WITHOUT_UNNAMED_FILES,
+                               [] { return std::to_string(SaveSong("Named")) + std::to_string(SaveSong("Named")); });
     if (!saved) GTEST_SKIP() << "hiding /proc needs root and mount namespaces";
     EXPECT_EQ(*saved, "11");
     EXPECT_EQ(ReadFile("tunes/Named.png"), expected);
@@ -227,7 +227,7 @@ TEST_F(SaveTargetTest, LeftoversOfEndedSavesAreRemoved) {
 
 struct NodeCase {
     const char* what;
-    const char* song;                               // the song's name, as a file in tunes/
+    const char* song;                              // the song's name, as a file in tunes/
     std::function<bool(const std::string&)> make;  // makes the node at the song's file; false when it cannot be had
     mode_t type;                                   // of the file behind the song's path
 };

@@ -9,8 +9,8 @@
 
 #include "app/song_image.h"
 #include "app/state.h"
-#include "support/png_files.h"
 #include "support/fresh_program.h"
+#include "support/png_files.h"
 
 namespace {
 
@@ -46,10 +46,14 @@ struct ColourCase {
 
 int ChannelsOf(int colourType) {
     switch (colourType) {
-    case PNG_COLOR_TYPE_GRAY_ALPHA: return 2;
-    case PNG_COLOR_TYPE_RGB: return 3;
-    case PNG_COLOR_TYPE_RGB_ALPHA: return 4;
-    default: return 1;  // grey, palette index
+        case PNG_COLOR_TYPE_GRAY_ALPHA:
+            return 2;
+        case PNG_COLOR_TYPE_RGB:
+            return 3;
+        case PNG_COLOR_TYPE_RGB_ALPHA:
+            return 4;
+        default:
+            return 1;  // grey, palette index
     }
 }
 
@@ -94,15 +98,19 @@ SongPicture MakeSongPicture(const ColourCase& kind) {
                 }
                 if (c != blueChannel) continue;
                 int blue = 0;
-                if (palette) blue = PaletteBlue(static_cast<int>(sample));
-                else if (kind.bitDepth == 16) blue = static_cast<int>(sample >> 8);
-                else blue = static_cast<int>(sample * 255 / largest);
+                if (palette)
+                    blue = PaletteBlue(static_cast<int>(sample));
+                else if (kind.bitDepth == 16)
+                    blue = static_cast<int>(sample >> 8);
+                else
+                    blue = static_cast<int>(sample * 255 / largest);
                 made.blue[y * SIDE + x] = blue;
             }
         picture.rows.push_back(std::move(row));
     }
     if (kind.transparency && palette) {
-        for (uint32_t entry = 0; entry <= largest; ++entry) picture.paletteAlpha.push_back(static_cast<uint8_t>(entry * 29));
+        for (uint32_t entry = 0; entry <= largest; ++entry)
+            picture.paletteAlpha.push_back(static_cast<uint8_t>(entry * 29));
     } else if (kind.transparency) {
         // The colour of the first pixel becomes transparent: such pixels still carry their blue.
         picture.transparentColour = true;
@@ -151,7 +159,8 @@ class SongPictureTest : public FreshProgram {
 protected:
     // A song using every value, with MaxPattern to match, as a song that is open in the editor.
     static void FillOpenSong() {
-        for (int index = 0; index < SONG_SIZE; ++index) SongData[index] = static_cast<int>(Mix(index, 7, 3) % (MAX_VALUE + 1));
+        for (int index = 0; index < SONG_SIZE; ++index)
+            SongData[index] = static_cast<int>(Mix(index, 7, 3) % (MAX_VALUE + 1));
         ComputeMaxPattern();
     }
 };
@@ -173,9 +182,11 @@ TEST_F(SongPictureTest, EveryColourTypeLoadsAsBlueDivEight) {
                 const int index = SongIndexOfPixel(x, y);
                 const int expected = made.blue[y * SIDE + x] / BLUE_SCALE;
                 if (SongData[index] != expected && ++wrong <= 3)
-                    ADD_FAILURE() << "pixel (" << x << ", " << y << ") gave " << SongData[index] << ", not " << expected;
+                    ADD_FAILURE() << "pixel (" << x << ", " << y << ") gave " << SongData[index] << ", not "
+                                  << expected;
                 const int channel = (x % BLOCK) / ColumnCount;
-                if (expected != 0) expectedMax[channel] = std::max(expectedMax[channel], (y / BLOCK) * BLOCKS_ACROSS + x / BLOCK);
+                if (expected != 0)
+                    expectedMax[channel] = std::max(expectedMax[channel], (y / BLOCK) * BLOCKS_ACROSS + x / BLOCK);
             }
         EXPECT_EQ(wrong, 0);
         EXPECT_EQ(MaxPattern, expectedMax);
@@ -190,7 +201,8 @@ TEST_F(SongPictureTest, FullyTransparentPixelsKeepTheirValues) {
     picture.colourType = PNG_COLOR_TYPE_RGB_ALPHA;
     for (int y = 0; y < SIDE; ++y) {
         std::vector<uint8_t> row;
-        for (int x = 0; x < SIDE; ++x) row.insert(row.end(), {0x12, 0x34, static_cast<uint8_t>((x + y) % (MAX_VALUE + 1) * BLUE_SCALE), 0});
+        for (int x = 0; x < SIDE; ++x)
+            row.insert(row.end(), {0x12, 0x34, static_cast<uint8_t>((x + y) % (MAX_VALUE + 1) * BLUE_SCALE), 0});
         picture.rows.push_back(row);
     }
     ASSERT_TRUE(png_files::WritePicture("tunes/Clear.png", picture));
@@ -198,7 +210,8 @@ TEST_F(SongPictureTest, FullyTransparentPixelsKeepTheirValues) {
     LoadSong("Clear");
 
     for (int y = 0; y < SIDE; ++y)
-        for (int x = 0; x < SIDE; ++x) ASSERT_EQ(SongData[SongIndexOfPixel(x, y)], (x + y) % (MAX_VALUE + 1)) << x << ", " << y;
+        for (int x = 0; x < SIDE; ++x)
+            ASSERT_EQ(SongData[SongIndexOfPixel(x, y)], (x + y) % (MAX_VALUE + 1)) << x << ", " << y;
 }
 
 // Cut anywhere, from just after the signature to one byte short of the end, the file leaves the
@@ -213,8 +226,15 @@ TEST_F(SongPictureTest, TruncatedSongLeavesTheOpenSongAsItWas) {
     const auto songBefore = SongData;
     const auto maxBefore = MaxPattern;
 
-    const size_t cuts[] = {0, 4, png_files::SIGNATURE_BYTES, 20, 33, 100, whole.size() / 2,
-                           whole.size() * 9 / 10, whole.size() - png_files::CHUNK_OVERHEAD - 1};
+    const size_t cuts[] = {0,
+                           4,
+                           png_files::SIGNATURE_BYTES,
+                           20,
+                           33,
+                           100,
+                           whole.size() / 2,
+                           whole.size() * 9 / 10,
+                           whole.size() - png_files::CHUNK_OVERHEAD - 1};
     for (size_t cut : cuts) {
         SCOPED_TRACE("cut at " + std::to_string(cut));
         png_files::WriteBytes("tunes/Cut.png", whole.substr(0, cut));

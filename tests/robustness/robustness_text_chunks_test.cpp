@@ -67,7 +67,8 @@ TEST_F(TextChunksTest, ArtworkWithTextChunksColoursEverySave) {
         for (int save = 0; save < 3; ++save) {
             if (SaveSong("Decorated") != 1) return false;
             auto saved = ReadPngPixmap("tunes/Decorated.png");
-            if (!saved || (TPixmap::ReadPixel(saved.get(), 7, 9) & RED_GREEN) != (ARTWORK_PIXEL & RED_GREEN)) return false;
+            if (!saved || (TPixmap::ReadPixel(saved.get(), 7, 9) & RED_GREEN) != (ARTWORK_PIXEL & RED_GREEN))
+                return false;
         }
         return true;
     });

@@ -1,8 +1,8 @@
 #include "support/fresh_program.h"
 
+#include <unistd.h>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 

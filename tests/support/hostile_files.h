@@ -36,8 +36,8 @@ struct WavFormat {
 // dataBytes bytes (to follow the returned bytes).
 inline std::string WavHeader(const WavFormat& format, uint32_t dataBytes) {
     const bool ima = format.encoding == WAV_IMA_ADPCM;
-    const uint16_t blockAlign = ima ? uint16_t(IMA_BLOCK_BYTES_PER_CHANNEL * format.channels)
-                                    : uint16_t(format.channels * format.bits / 8);
+    const uint16_t blockAlign =
+        ima ? uint16_t(IMA_BLOCK_BYTES_PER_CHANNEL * format.channels) : uint16_t(format.channels * format.bits / 8);
     std::string fmt;
     PutLittle(fmt, format.encoding, 2);
     PutLittle(fmt, format.channels, 2);

@@ -126,7 +126,8 @@ inline std::string ZlibWithTrailingZeros(const std::string& data, size_t zeroMeg
     const std::string zeroBlocks = DeflateStep(stream, zeros.data(), zeros.size(), Z_FULL_FLUSH);
     deflateEnd(&stream);
 
-    uLong adler = adler32(adler32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
+    uLong adler =
+        adler32(adler32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
     const uLong zerosAdler = adler32(adler32(0L, Z_NULL, 0), zeros.data(), static_cast<uInt>(zeros.size()));
     for (size_t i = 0; i < zeroMegabytes; ++i) {
         out += zeroBlocks;
@@ -143,7 +144,8 @@ inline std::string Zlib(const std::string& data) { return ZlibWithTrailingZeros(
 inline std::string ImageData(const std::string& compressed) {
     constexpr size_t IDAT_SIZE = 64 * 1024;
     std::string chunks;
-    for (size_t at = 0; at < compressed.size(); at += IDAT_SIZE) chunks += Chunk("IDAT", compressed.substr(at, IDAT_SIZE));
+    for (size_t at = 0; at < compressed.size(); at += IDAT_SIZE)
+        chunks += Chunk("IDAT", compressed.substr(at, IDAT_SIZE));
     return chunks;
 }
 

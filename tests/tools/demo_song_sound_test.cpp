@@ -25,7 +25,7 @@ constexpr int FRAME_HERTZ = 60;
 constexpr int FRAMES_PER_TICK = HeadlessAudioRate / FRAME_HERTZ;  // 800
 constexpr int SECONDS = 30;
 constexpr double QUIET_WINDOW_DB = -40.0;  // a second of the song is never this quiet
-constexpr double BALANCE_DB = 3.0;          // left and right stay this close over the whole take
+constexpr double BALANCE_DB = 3.0;         // left and right stay this close over the whole take
 
 struct Take {
     std::vector<float> samples;  // interleaved stereo

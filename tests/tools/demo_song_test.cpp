@@ -19,9 +19,7 @@ constexpr int PATTERN_BREAK = 8, ORDER = 27;
 constexpr int ORDER_UP = 1, ORDER_DOWN = 2;
 const std::set<int> DRUM_HIT_NOTES = {13, 15, 17, 18, 20, 22, 24, 25};
 
-int Value(int pattern, int channel, int row, int column) {
-    return SongData[CellStart(pattern, channel, row) + column];
-}
+int Value(int pattern, int channel, int row, int column) { return SongData[CellStart(pattern, channel, row) + column]; }
 
 bool HasNote(int pattern, int channel) {
     for (int row = 0; row < RowCount; ++row)
@@ -103,10 +101,10 @@ TEST_F(DemoSong, CellsThatDoNotReadAreRefused) {
         {&lead, "7:::order:2", true, {0, 0, 27, 2}},
         {&drums, "7:snare:12", true, {15, 12, 0, 0}},
         {&drums, "7:::break", true, {0, 0, 8, 0}},
-        {&lead, "7:snare", false, {}},      // hit names only on the drum channels
-        {&lead, "64:C-4", false, {}},       // no row 64
+        {&lead, "7:snare", false, {}},  // hit names only on the drum channels
+        {&lead, "64:C-4", false, {}},   // no row 64
         {&lead, "7:H-4", false, {}},
-        {&lead, "7:G-5", false, {}},        // note 32 cannot stand in a cell
+        {&lead, "7:G-5", false, {}},  // note 32 cannot stand in a cell
         {&lead, "7:C-4:32", false, {}},
         {&lead, "7:C-4::slide", false, {}},
         {&lead, "7:C-4:1:2:3:4", false, {}},

@@ -25,6 +25,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -32,7 +33,6 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -208,9 +208,12 @@ int main(int argc, char** argv) {
     }
     XSetErrorHandler(ignore_errors); /* a window that goes away between two looks is no crash */
     int status = 2;
-    if (argc >= 2 && strcmp(argv[1], "first-frame") == 0) status = first_frame(display, argc, argv);
-    else if (argc >= 2 && strcmp(argv[1], "first-paint") == 0) status = first_paint(display, argc, argv);
-    else if (argc >= 2 && strcmp(argv[1], "key-on-buffer") == 0) status = key_on_buffer(display, argc, argv);
+    if (argc >= 2 && strcmp(argv[1], "first-frame") == 0)
+        status = first_frame(display, argc, argv);
+    else if (argc >= 2 && strcmp(argv[1], "first-paint") == 0)
+        status = first_paint(display, argc, argv);
+    else if (argc >= 2 && strcmp(argv[1], "key-on-buffer") == 0)
+        status = key_on_buffer(display, argc, argv);
     if (status == 2)
         fprintf(stderr,
                 "usage: stopwatch first-frame X Y RRGGBB TIMEOUT_MS PROGRAM [ARGS...]\n"
