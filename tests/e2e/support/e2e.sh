@@ -190,9 +190,15 @@ e2e_start() {
     E2E_PID=$!
     e2e_wait_window Ostinade
     E2E_WINDOW=$E2E_FOUND
-    # Keys go where the pointer is when no window manager hands out the focus.
+    # Keys go where the pointer is when no window manager hands out the focus. A loaded server
+    # can leave the first focus request unanswered, and keys typed then are lost: the focus is
+    # asked for until the server reports it.
     xdotool mousemove --window "$E2E_WINDOW" 400 300
-    xdotool windowfocus --sync "$E2E_WINDOW" 2>/dev/null || true
+    local deadline=$(e2e_deadline "$E2E_WINDOW_TIMEOUT")
+    until xdotool windowfocus "$E2E_WINDOW" 2>/dev/null && [ "$(e2e_focused_window)" = "$E2E_WINDOW" ]; do
+        [ $SECONDS -lt $deadline ] || e2e_fail "window $E2E_WINDOW did not take the keyboard focus (focus: $(e2e_focused_window))"
+        sleep "$E2E_POLL_SECONDS"
+    done
 }
 
 # Through the X server's test extension, like a keyboard: no window is named, so a window that
