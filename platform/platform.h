@@ -147,38 +147,24 @@ struct TAudioDriver {
 // positions so the piano layout works on any keyboard layout.
 // ---------------------------------------------------------------------------------------------
 
+// clang-format off
 enum VirtualKey : int {
-    VK_BACK = 8,
-    VK_RETURN = 13,
-    VK_ESCAPE = 27,
-    VK_SPACE = 32,
-    VK_LEFT = 37,
-    VK_UP = 38,
-    VK_RIGHT = 39,
-    VK_DOWN = 40,
-    VK_0 = 48,  // '0'..'9' are 48..57, 'A'..'Z' are 65..90
+    VK_BACK = 8, VK_RETURN = 13, VK_ESCAPE = 27, VK_SPACE = 32,
+    VK_LEFT = 37, VK_UP = 38, VK_RIGHT = 39, VK_DOWN = 40,
+    VK_0 = 48,                         // '0'..'9' are 48..57, 'A'..'Z' are 65..90
     VK_A = 65,
-    VK_NUMPAD0 = 96,  // keypad digits 96..105
-    VK_ADD = 107,
-    VK_SUBTRACT = 109,  // keypad plus and minus
-    VK_F1 = 112,
-    VK_F4 = 115,
-    VK_F5 = 116,
-    VK_F12 = 123,
-    VK_LSHIFT = 160,
-    VK_RSHIFT = 161,
-    VK_LCONTROL = 162,
-    VK_RCONTROL = 163,
-    VK_LMENU = 164,
-    VK_RMENU = 165,     // left and right Alt
-    VK_OEM_1 = 186,     // ;
-    VK_OEM_PLUS = 187,  // =
-    VK_OEM_COMMA = 188,
-    VK_OEM_MINUS = 189,
-    VK_OEM_PERIOD = 190,
-    VK_OEM_2 = 191,  // /
-    VK_OEM_4 = 219,  // [
+    VK_NUMPAD0 = 96,                   // keypad digits 96..105
+    VK_ADD = 107, VK_SUBTRACT = 109,   // keypad plus and minus
+    VK_F1 = 112, VK_F4 = 115, VK_F5 = 116, VK_F12 = 123,
+    VK_LSHIFT = 160, VK_RSHIFT = 161, VK_LCONTROL = 162, VK_RCONTROL = 163,
+    VK_LMENU = 164, VK_RMENU = 165,    // left and right Alt
+    VK_OEM_1 = 186,                    // ;
+    VK_OEM_PLUS = 187,                 // =
+    VK_OEM_COMMA = 188, VK_OEM_MINUS = 189, VK_OEM_PERIOD = 190,
+    VK_OEM_2 = 191,                    // /
+    VK_OEM_4 = 219,                    // [
 };
+// clang-format on
 constexpr int KEY_CODE_COUNT = 256;
 
 int KeyHitCount(int key);          // presses since the key was last asked (auto-repeat not counted); resets the count
