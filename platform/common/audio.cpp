@@ -159,15 +159,18 @@ std::shared_ptr<TSoundData> CountedAgainstTheBank(std::shared_ptr<TSoundData> da
     return std::shared_ptr<TSoundData>(share, share->data.get());
 }
 
-void OpenDeviceOnce(const AudioDevice& device) {
+void OpenDeviceOnce(std::span<const AudioDevice* const> outputs) {
     AudioState& audio = Audio();
     if (audio.deviceTried) return;
     audio.deviceTried = true;
-    audio.device = device;
-    audio.deviceOpen = device.open();
+    for (const AudioDevice* output : outputs) {
+        audio.device = *output;
+        audio.deviceOpen = output->open();
+        if (audio.deviceOpen) break;
+    }
     // The mixer follows whatever rate the device granted; it is set before the first callback.
-    audio.mixer.SetDeviceRate(audio.deviceOpen ? device.rate() : AudioRequestRate);
-    if (audio.deviceOpen) device.start();
+    audio.mixer.SetDeviceRate(audio.deviceOpen ? audio.device.rate() : AudioRequestRate);
+    if (audio.deviceOpen) audio.device.start();
 }
 
 }  // namespace
@@ -183,8 +186,8 @@ TVoiceHandle::~TVoiceHandle() {
 
 // ---- Sounds -------------------------------------------------------------------------------------
 
-std::shared_ptr<TSound> LoadSound(const std::string& path, int flags, const AudioDevice& device) {
-    OpenDeviceOnce(device);
+std::shared_ptr<TSound> LoadSound(const std::string& path, int flags, std::span<const AudioDevice* const> outputs) {
+    OpenDeviceOnce(outputs);
     const uint64_t held = LoadedValues.load();
     const uint64_t room = held < LargestBankValues ? LargestBankValues - held : 0;
     DecodedWav wav;
@@ -213,6 +216,7 @@ std::shared_ptr<TChannel> TSound::Play(const std::shared_ptr<TSound>& sound, con
     command.sound = sound->data.get();
     command.looping = sound->looping;
     Send(command);
+    if (Audio().deviceOpen) Audio().device.wake();
     return target;
 }
 
@@ -248,9 +252,7 @@ void TChannel::SetRate(TChannel* channel, float rate) {
 
 // ---- The device's side ----------------------------------------------------------------------------
 
-void AudioRender(float* out, int frames) {
-    if (frames > 0) Audio().mixer.Render(out, frames);
-}
+bool AudioRender(float* out, int frames) { return frames > 0 && Audio().mixer.Render(out, frames); }
 
 int AudioSoundingVoices() {
     AudioState& audio = Audio();

@@ -1,13 +1,14 @@
 // The sound output that each platform supplies to the shared audio layer, and what the layer
 // offers back to it.
 //
-// Each platform (platform/sdl, platform/headless) describes its output as an AudioDevice and
-// defines TSound::Load by handing that device to LoadSound: the first load is what opens the
-// output, so the shared layer never names a platform's functions itself, and every program that
-// loads a sound links the device it needs.
+// Each platform (platform/sdl, platform/headless) describes its outputs as AudioDevices and
+// defines TSound::Load by handing them to LoadSound: the first load is what opens the first
+// output that opens, so the shared layer never names a platform's functions itself, and every
+// program that loads a sound links the devices it needs.
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 
 #include "platform/platform.h"
@@ -24,13 +25,17 @@ struct AudioDevice {
     void (*lock)();         // keeps the callback out until unlock (it is never inside while locked)
     void (*unlock)();
     void (*close)();  // stops calling back, waits for a callback under way, releases the output
+    // A sound was just started: an output that rests while all is silent starts calling again.
+    void (*wake)();
 };
 
-// The shared part of TSound::Load: opens the device on the first call, then reads the file.
-std::shared_ptr<TSound> LoadSound(const std::string& path, int flags, const AudioDevice& device);
+// The shared part of TSound::Load: on the first call opens the first of the outputs that opens
+// (none may), then reads the file.
+std::shared_ptr<TSound> LoadSound(const std::string& path, int flags, std::span<const AudioDevice* const> outputs);
 
-// The device's callback: mixes frames of interleaved stereo float at the granted rate.
-void AudioRender(float* out, int frames);
+// The device's callback: mixes frames of interleaved stereo float at the granted rate. False when
+// no voice was playing, so that the frames are silence.
+bool AudioRender(float* out, int frames);
 
 // Voices that are playing a sound now, after every command sent so far has reached the mixer.
 int AudioSoundingVoices();

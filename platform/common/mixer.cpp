@@ -225,13 +225,13 @@ void Mixer::SetStep(MixerVoice& voice) {
     voice.step = uint64_t(frames * FixedOne + 0.5);
 }
 
-void Mixer::Render(float* out, int frames) {
+bool Mixer::Render(float* out, int frames) {
     ApplyPending();
     // At rest every voice is idle, and silence passes the limiter unchanged.
     if (std::none_of(voices_.begin(), voices_.end(), [](const MixerVoice& v) { return v.playing; })) {
         std::fill_n(out, size_t(frames) * 2, 0.0f);
         PublishSounding();
-        return;
+        return false;
     }
     for (int done = 0; done < frames;) {
         const int count = std::min(frames - done, MixerChunkFrames);
@@ -246,6 +246,7 @@ void Mixer::Render(float* out, int frames) {
         done += count;
     }
     PublishSounding();
+    return true;
 }
 
 // Mixes in segments that end where the sound ends or loops and where a ramp ends, so the frame

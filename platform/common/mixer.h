@@ -87,7 +87,8 @@ public:
     // Consumer side: applies every queued command.
     void ApplyPending();
     // Consumer side: applies the queue, then mixes frames of interleaved stereo float into out.
-    void Render(float* out, int frames);
+    // False when no voice was playing, so that out holds silence.
+    bool Render(float* out, int frames);
     // Consumer side: silences and forgets every voice and every queued command.
     void Clear();
 

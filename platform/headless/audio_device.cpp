@@ -16,12 +16,13 @@ int Rate() { return HeadlessAudioRate; }
 int BufferFrames() { return AudioRequestFrames; }
 void Nothing() {}
 
-const AudioDevice VirtualDevice = {Open, Rate, BufferFrames, Nothing, Nothing, Nothing, Nothing};
+const AudioDevice VirtualDevice = {Open, Rate, BufferFrames, Nothing, Nothing, Nothing, Nothing, Nothing};
 
 }  // namespace
 
 std::shared_ptr<TSound> TSound::Load(const std::string& path, int flags) {
-    return LoadSound(path, flags, VirtualDevice);
+    static const AudioDevice* const outputs[] = {&VirtualDevice};
+    return LoadSound(path, flags, outputs);
 }
 
 std::vector<float> HeadlessRenderAudio(int frames) {

@@ -1,14 +1,18 @@
-// The real sound output: SDL's audio device, 48 kHz stereo float with a small buffer, calling the
-// mixer from SDL's audio thread. Without a sound card it falls back to SDL's "dummy" driver, so
-// the mixer still runs and keeps time; if even that fails, the shared layer accepts every
-// operation and plays nothing.
+// The real sound output. The desktop's sound server gets a stream of the program's own (see
+// server_stream.h), PipeWire's first, unless the user named another in SDL_AUDIODRIVER; without a
+// server, or for any other driver named, SDL's audio device, 48 kHz stereo float with a small buffer, calling the mixer from
+// SDL's audio thread. Without a sound card it falls back to SDL's "dummy" driver, so the mixer
+// still runs and keeps time; if even that fails, the shared layer accepts every operation and
+// plays nothing.
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/common/audio_device.h"
+#include "server_stream.h"
 
 namespace {
 
@@ -58,6 +62,7 @@ bool Open() {
 int Rate() { return Granted.freq; }
 int BufferFrames() { return Granted.samples; }
 void Start() { SDL_PauseAudioDevice(Device, 0); }
+void Nothing() {}  // SDL's device never rests
 void Lock() { SDL_LockAudioDevice(Device); }
 void Unlock() { SDL_UnlockAudioDevice(Device); }
 
@@ -67,8 +72,30 @@ void Close() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-const AudioDevice SoundCard = {Open, Rate, BufferFrames, Start, Lock, Unlock, Close};
+const AudioDevice SoundCard = {Open, Rate, BufferFrames, Start, Lock, Unlock, Close, Nothing};
+
+// The outputs tried, in order, for what SDL_AUDIODRIVER names (SDL's own names for the servers).
+const AudioDevice* const AnyServer[] = {&PipeWireStream, &PulseAudioStream, &SoundCard};
+const AudioDevice* const PipeWireFirst[] = {&PipeWireStream, &SoundCard};
+const AudioDevice* const PulseAudioFirst[] = {&PulseAudioStream, &SoundCard};
+const AudioDevice* const SdlOnly[] = {&SoundCard};
+
+struct DriverOutputs {
+    const char* driver;
+    std::span<const AudioDevice* const> outputs;
+};
+const DriverOutputs OUTPUTS_OF_DRIVER[] = {
+    {"", AnyServer}, {"pipewire", PipeWireFirst}, {"pulseaudio", PulseAudioFirst}};
+
+std::span<const AudioDevice* const> OutputsToTry() {
+    const char* named = std::getenv("SDL_AUDIODRIVER");
+    for (const DriverOutputs& entry : OUTPUTS_OF_DRIVER)
+        if (std::strcmp(named ? named : "", entry.driver) == 0) return entry.outputs;
+    return SdlOnly;
+}
 
 }  // namespace
 
-std::shared_ptr<TSound> TSound::Load(const std::string& path, int flags) { return LoadSound(path, flags, SoundCard); }
+std::shared_ptr<TSound> TSound::Load(const std::string& path, int flags) {
+    return LoadSound(path, flags, OutputsToTry());
+}

@@ -1,0 +1,171 @@
+// PipeWire's native stream. The graph calls the mixer on PipeWire's realtime thread once per
+// quantum, and the stream asks for a quantum of AudioRequestFrames, so a note is heard one or two
+// quanta after it is typed. The realtime thread never waits: while the main thread holds the
+// device lock it plays that quantum as silence and leaves the mixer alone.
+//
+// Resting: after ServerStreamRestAfterFrames of silence the realtime thread asks the stream's own
+// thread to make it inactive, so the graph stops calling it; the next sound makes it active again.
+#include <pipewire/pipewire.h>
+#include <spa/param/audio/format-utils.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#include "server_stream.h"
+
+namespace {
+
+constexpr int StereoChannels = 2;
+constexpr uint32_t FrameBytes = sizeof(float) * StereoChannels;
+constexpr int ConnectTimeoutSeconds = 2;  // a server that does not answer by then is given up
+constexpr size_t FormatBytes = 1024;      // room for the one format the stream offers
+
+struct PipeWireState {
+    pw_thread_loop* loop = nullptr;
+    pw_stream* stream = nullptr;
+    std::mutex mixer;                  // the device lock: held by the main thread, tried by the graph's
+    std::atomic<int> silentFrames{0};  // frames of silence mixed since the last sound
+    bool resting = true;               // inactive, not called by the graph; it starts so (loop's lock)
+    pw_stream_state state = PW_STREAM_STATE_UNCONNECTED;  // as last reported (loop's lock)
+};
+
+PipeWireState* Server = nullptr;
+
+void OnStateChanged(void*, pw_stream_state, pw_stream_state state, const char*) {
+    Server->state = state;
+    pw_thread_loop_signal(Server->loop, false);
+}
+
+// On the stream's own thread, holding its lock: unless a sound came meanwhile.
+int RestUnlessWoken(spa_loop*, bool, uint32_t, const void*, size_t, void*) {
+    if (Server->stream != nullptr && !Server->resting && Server->silentFrames.load() >= ServerStreamRestAfterFrames) {
+        Server->resting = true;
+        pw_stream_set_active(Server->stream, false);
+    }
+    return 0;
+}
+
+void Mix(float* out, uint32_t frames) {
+    std::unique_lock<std::mutex> mixer(Server->mixer, std::try_to_lock);
+    const bool sounded = mixer.owns_lock() && AudioRender(out, int(frames));
+    if (!mixer.owns_lock()) std::memset(out, 0, size_t(frames) * FrameBytes);
+    if (sounded) {
+        Server->silentFrames.store(0);
+        return;
+    }
+    const int before = Server->silentFrames.fetch_add(int(frames));
+    if (before < ServerStreamRestAfterFrames && before + int(frames) >= ServerStreamRestAfterFrames)
+        pw_loop_invoke(pw_thread_loop_get_loop(Server->loop), RestUnlessWoken, 0, nullptr, 0, false, nullptr);
+}
+
+void OnProcess(void*) {
+    pw_buffer* buffer = pw_stream_dequeue_buffer(Server->stream);
+    if (buffer == nullptr) return;
+    spa_data& data = buffer->buffer->datas[0];
+    if (data.data != nullptr) {
+        uint32_t frames = data.maxsize / FrameBytes;
+        if (buffer->requested > 0) frames = std::min(frames, uint32_t(buffer->requested));
+        Mix(static_cast<float*>(data.data), frames);
+        data.chunk->offset = 0;
+        data.chunk->stride = FrameBytes;
+        data.chunk->size = frames * FrameBytes;
+    }
+    pw_stream_queue_buffer(Server->stream, buffer);
+}
+
+const pw_stream_events Events = [] {
+    pw_stream_events events{};
+    events.version = PW_VERSION_STREAM_EVENTS;
+    events.state_changed = OnStateChanged;
+    events.process = OnProcess;
+    return events;
+}();
+
+pw_properties* StreamProperties() {
+    const char* name = ApplicationTitle.empty() ? "Ostinade" : ApplicationTitle.c_str();
+    pw_properties* properties = pw_properties_new(PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY, "Playback",
+                                                  PW_KEY_APP_NAME, name, PW_KEY_NODE_NAME, name, nullptr);
+    pw_properties_setf(properties, PW_KEY_NODE_LATENCY, "%d/%d", AudioRequestFrames, AudioRequestRate);
+    return properties;
+}
+
+bool Connect() {
+    Server->stream =
+        pw_stream_new_simple(pw_thread_loop_get_loop(Server->loop), "Ostinade", StreamProperties(), &Events, nullptr);
+    if (Server->stream == nullptr) return false;
+    uint8_t room[FormatBytes];
+    spa_pod_builder builder = SPA_POD_BUILDER_INIT(room, sizeof room);
+    spa_audio_info_raw format{};
+    format.format = SPA_AUDIO_FORMAT_F32;
+    format.rate = AudioRequestRate;
+    format.channels = StereoChannels;
+    format.position[0] = SPA_AUDIO_CHANNEL_FL;
+    format.position[1] = SPA_AUDIO_CHANNEL_FR;
+    const spa_pod* params[] = {spa_format_audio_raw_build(&builder, SPA_PARAM_EnumFormat, &format)};
+    const auto flags = pw_stream_flags(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS |
+                                       PW_STREAM_FLAG_RT_PROCESS | PW_STREAM_FLAG_INACTIVE);
+    if (pw_stream_connect(Server->stream, PW_DIRECTION_OUTPUT, PW_ID_ANY, flags, params, 1) != 0) return false;
+    // Linked to a sink: paused until the first sound makes it active.
+    timespec deadline;
+    pw_thread_loop_get_time(Server->loop, &deadline, int64_t(ConnectTimeoutSeconds) * SPA_NSEC_PER_SEC);
+    while (Server->state != PW_STREAM_STATE_PAUSED && Server->state != PW_STREAM_STATE_STREAMING) {
+        if (Server->state == PW_STREAM_STATE_ERROR) return false;
+        if (pw_thread_loop_timed_wait_full(Server->loop, &deadline) != 0) return false;
+    }
+    return true;
+}
+
+void Close();
+
+bool Open() {
+    pw_init(nullptr, nullptr);
+    Server = new PipeWireState();
+    Server->loop = pw_thread_loop_new("ostinade-sound", nullptr);
+    if (Server->loop == nullptr || pw_thread_loop_start(Server->loop) != 0) {
+        Close();
+        return false;
+    }
+    pw_thread_loop_lock(Server->loop);
+    const bool open = Connect();
+    pw_thread_loop_unlock(Server->loop);
+    if (!open) Close();
+    return open;
+}
+
+int Rate() { return AudioRequestRate; }
+int BufferFrames() { return AudioRequestFrames; }
+void Start() {}  // the stream starts resting and wakes with the first sound
+void Lock() { Server->mixer.lock(); }
+void Unlock() { Server->mixer.unlock(); }
+
+void SoundStarted() {
+    pw_thread_loop_lock(Server->loop);
+    Server->silentFrames.store(0);
+    if (Server->resting) {
+        Server->resting = false;
+        pw_stream_set_active(Server->stream, true);
+    }
+    pw_thread_loop_unlock(Server->loop);
+}
+
+void Close() {
+    if (Server == nullptr) return;
+    if (Server->loop != nullptr) {
+        pw_thread_loop_lock(Server->loop);
+        if (Server->stream != nullptr) pw_stream_destroy(Server->stream);
+        Server->stream = nullptr;  // a rest asked for meanwhile finds it gone
+        pw_thread_loop_unlock(Server->loop);
+        pw_thread_loop_stop(Server->loop);
+        pw_thread_loop_destroy(Server->loop);
+    }
+    delete Server;
+    Server = nullptr;
+    pw_deinit();
+}
+
+}  // namespace
+
+const AudioDevice PipeWireStream = {Open, Rate, BufferFrames, Start, Lock, Unlock, Close, SoundStarted};
