@@ -1,0 +1,78 @@
+# A private desktop sound server for a run: PulseAudio, or PipeWire with wireplumber and its
+# PulseAudio service, each in a runtime folder of its own (so programs started afterwards find it
+# there) with the null sink "nullout" as the default output. Source e2e.sh first.
+#
+#   sound_server_start pulseaudio|pipewire [DIR]   starts it (its files in DIR, default under
+#                                   E2E_TMP) and exports XDG_RUNTIME_DIR; 1 with a reason on
+#                                   stderr when it does not come up
+#   sound_server_stop               ends it and every helper it started
+#   sound_server_record FILE        records the sink's monitor into FILE as the disk driver
+#                                   writes (stereo float at ROADS_RATE); its pid is
+#                                   SOUND_SERVER_RECORDER
+#   sound_server_stream_of NAME     the PulseAudio view of the application NAME's stream:
+#                                   "corked" or "running", then its client API ("pipewire-pulse"
+#                                   when it came through PipeWire's PulseAudio service, else
+#                                   "native"); nothing when it has none
+
+SOUND_SERVER_PACKAGES=(pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber dbus)
+SOUND_SERVER_TIMEOUT=15     # seconds for a server to answer
+SOUND_SERVER_RATE=48000
+SOUND_SERVER_MONITOR_MS=2   # parec's fragment: where a moment falls in the recording is known to this
+SOUND_SERVER_PID=""
+SOUND_SERVER_RECORDER=""
+
+sound_server_start() {
+    local kind=${1:?sound_server_start pulseaudio|pipewire} dir=${2:-$E2E_TMP/server-$1} deadline
+    mkdir -p "$dir/runtime" "$dir/home"
+    chmod 700 "$dir/runtime"
+    export XDG_RUNTIME_DIR="$dir/runtime"
+    if [ "$kind" = pulseaudio ]; then
+        printf '%s\n' "load-module module-native-protocol-unix" \
+            "load-module module-null-sink sink_name=nullout rate=$SOUND_SERVER_RATE" "set-default-sink nullout" \
+            >"$dir/default.pa"
+        HOME="$dir/home" setsid pulseaudio -n -F "$dir/default.pa" --exit-idle-time=-1 --daemonize=no \
+            >"$dir/log" 2>&1 &
+    else
+        HOME="$dir/home" setsid dbus-run-session -- sh -c 'pipewire & sleep 0.5; wireplumber & pipewire-pulse & wait' \
+            >"$dir/log" 2>&1 &
+    fi
+    SOUND_SERVER_PID=$!
+    deadline=$((SECONDS + SOUND_SERVER_TIMEOUT))
+    until pactl info >/dev/null 2>&1; do
+        [ $SECONDS -lt $deadline ] || { echo "$kind did not answer: $(tail -n 3 "$dir/log")" >&2; return 1; }
+        sleep 0.1
+    done
+    if [ "$kind" = pipewire ]; then
+        pactl load-module module-null-sink sink_name=nullout rate=$SOUND_SERVER_RATE >/dev/null &&
+            pactl set-default-sink nullout || { echo "no null sink on $kind" >&2; return 1; }
+    fi
+    # The sink must be the default before any program opens its stream.
+    until [ "$(pactl get-default-sink 2>/dev/null)" = nullout ]; do
+        [ $SECONDS -lt $deadline ] || { echo "nullout is not the default sink on $kind" >&2; return 1; }
+        sleep 0.1
+    done
+}
+
+sound_server_stop() {
+    [ -n "$SOUND_SERVER_RECORDER" ] && kill "$SOUND_SERVER_RECORDER" 2>/dev/null && wait "$SOUND_SERVER_RECORDER" 2>/dev/null
+    SOUND_SERVER_RECORDER=""
+    # The server and its helpers share the process group that setsid gave them.
+    [ -n "$SOUND_SERVER_PID" ] && kill -- "-$SOUND_SERVER_PID" 2>/dev/null && wait "$SOUND_SERVER_PID" 2>/dev/null
+    SOUND_SERVER_PID=""
+}
+
+sound_server_record() {
+    parec -d nullout.monitor --raw --format=float32le --rate=$SOUND_SERVER_RATE --channels=2 \
+        --latency-msec=$SOUND_SERVER_MONITOR_MS "${1:?sound_server_record FILE}" &
+    SOUND_SERVER_RECORDER=$!
+}
+
+sound_server_stream_of() {
+    LC_ALL=C pactl list sink-inputs 2>/dev/null | awk -v name="$1" '
+        /^Sink Input #/ { if (mine) exit; corked = ""; api = "native"; mine = 0 }
+        /^\tCorked: yes/ { corked = "corked" }
+        /^\tCorked: no/ { corked = "running" }
+        /client\.api = "pipewire-pulse"/ { api = "pipewire-pulse" }
+        $0 ~ "application\\.name = \"" name "\"" { mine = 1 }
+        END { if (mine) print corked, api }'
+}
