@@ -21,7 +21,7 @@ OwedSleep Owed;  // SleepMillis's time, slept by the next Flip or ClockMillis
 
 // Time that a sleep still owes is slept first, so no reading falls inside a sleep.
 int ClockMillis() {
-    SleepUntilNanos(TakeOwedSleep(Owed, MonotonicNanos()));
+    if (Owed.nanos > 0) SleepUntilNanos(TakeOwedSleep(Owed, MonotonicNanos()));
     return ClockMillisAt(MonotonicNanos());
 }
 
