@@ -8,7 +8,6 @@
 namespace {
 
 constexpr int LOOP_SLEEP_MILLIS = 5;
-constexpr long long NANOS_PER_MILLI = 1000000;
 constexpr int FRAMES = 120;
 
 void BM_FrameWaitTwoSleeps(benchmark::State& state) {

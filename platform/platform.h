@@ -13,7 +13,7 @@
 // Time
 // ---------------------------------------------------------------------------------------------
 
-int ClockMillis();             // milliseconds of the platform's counter, signed 32-bit, wrapping
+int ClockMillis();  // milliseconds of the platform's counter, signed 32-bit, wrapping
 // Suspends the program for that time (advances the virtual clock). The real window's platform
 // sleeps it at the next Flip or ClockMillis, together with Flip's wait, which is the same to
 // a program that only sleeps just before Flip.

@@ -8,7 +8,6 @@
 namespace {
 
 constexpr long long NANOS_PER_SECOND = 1000000000;
-constexpr long long NANOS_PER_MILLI = 1000000;
 
 }  // namespace
 
@@ -18,9 +17,7 @@ long long MonotonicNanos() {
     return now.tv_sec * NANOS_PER_SECOND + now.tv_nsec;
 }
 
-int ClockMillisAt(long long nanos) {
-    return static_cast<int32_t>(static_cast<uint32_t>(nanos / NANOS_PER_MILLI));
-}
+int ClockMillisAt(long long nanos) { return static_cast<int32_t>(static_cast<uint32_t>(nanos / NANOS_PER_MILLI)); }
 
 // An absolute deadline: a signal that interrupts the sleep does not stretch it.
 void SleepUntilNanos(long long nanos) {

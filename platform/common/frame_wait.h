@@ -7,6 +7,8 @@
 
 #include "pacing.h"
 
+constexpr long long NANOS_PER_MILLI = 1000000;
+
 struct OwedSleep {
     long long nanos = 0;  // asked for by SleepMillis and not slept yet
 };

@@ -29,9 +29,7 @@ int ClockMillis() {
 // with its own wait (frame_wait.h).
 void SleepMillis(int millis) { OweSleep(Owed, millis); }
 
-void SleepBeforeShow(bool paced) {
-    SleepUntilNanos(FrameShowTime(Owed, WindowPacer(), MonotonicNanos(), paced));
-}
+void SleepBeforeShow(bool paced) { SleepUntilNanos(FrameShowTime(Owed, WindowPacer(), MonotonicNanos(), paced)); }
 
 // The folder is left as it is when the executable cannot be found.
 void EnterProgramFolder() {

@@ -8,12 +8,12 @@
 
 namespace {
 
-constexpr long long MS = 1000000;  // nanoseconds
+constexpr long long MS = NANOS_PER_MILLI;
 constexpr long long FRACTION = 300000;  // a time between two millisecond ticks
 
 struct Frame {
-    long long now;        // when the frame asks to be shown
-    int owedMillis;       // what SleepMillis owes by then
+    long long now;   // when the frame asks to be shown
+    int owedMillis;  // what SleepMillis owes by then
     long long expectedShow;
 };
 
@@ -24,7 +24,7 @@ constexpr Frame PACED_FRAMES[] = {
     {1030 * MS + FRACTION, 5, 1038 * MS + FRACTION},  // awake at 1035, waits on to 1038; next due 1055
     {1052 * MS, 5, 1057 * MS},                        // awake at 1057, late: shown at once, due 1073 next
     {1060 * MS, 5, 1073 * MS},
-    {1080 * MS, 0, 1090 * MS},                        // nothing owed: only the pacing's wait
+    {1080 * MS, 0, 1090 * MS},  // nothing owed: only the pacing's wait
 };
 
 TEST(PlatformFrameWait, PacedFrameShowsAfterTheOwedSleepAndAtItsDueTime) {
