@@ -108,6 +108,18 @@ void BM_CompareUnchangedFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_CompareUnchangedFrame)->Unit(benchmark::kMicrosecond);
 
+// What Flip spends when it remembers a frame as shown; at rest the frame is unchanged and Flip
+// keeps the one it has instead.
+void BM_RememberShownFrame(benchmark::State& state) {
+    Bench bench;
+    DrawEditorFrame(bench.icons.get(), 0);
+    for (auto _ : state) {
+        CanvasMarkShown();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_RememberShownFrame)->Unit(benchmark::kMicrosecond);
+
 void BM_RasterizeEditorFrame(benchmark::State& state) {
     Bench bench;
     DrawEditorFrame(bench.icons.get(), 0);

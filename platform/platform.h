@@ -13,8 +13,11 @@
 // Time
 // ---------------------------------------------------------------------------------------------
 
-int ClockMillis();             // milliseconds of the platform's counter, signed 32-bit, wrapping
-void SleepMillis(int millis);  // suspends the program for that time (advances the virtual clock)
+int ClockMillis();  // milliseconds of the platform's counter, signed 32-bit, wrapping
+// Suspends the program for that time (advances the virtual clock). The real window's platform
+// sleeps it at the next Flip or ClockMillis, together with Flip's wait, which is the same to
+// a program that only sleeps just before Flip.
+void SleepMillis(int millis);
 
 // ---------------------------------------------------------------------------------------------
 // Pixmaps and PNG files

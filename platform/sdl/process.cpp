@@ -1,38 +1,35 @@
 // Time and the process: the millisecond counter, delays, the program folder and the exit.
 #include <SDL.h>
-#include <time.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "platform/common/audio_device.h"
+#include "platform/common/frame_wait.h"
+#include "platform/common/window_state.h"
 #include "platform/platform.h"
 #include "sdl_platform.h"
 
 namespace {
 
-constexpr long long MILLIS_PER_SECOND = 1000;
-constexpr long long NANOS_PER_MILLI = 1000000;
 constexpr size_t PATH_CAPACITY = 4096;
+
+OwedSleep Owed;  // SleepMillis's time, slept by the next Flip or ClockMillis
 
 }  // namespace
 
-// The monotonic clock, cut to 32 bits: it wraps like the counter the program expects.
+// Time that a sleep still owes is slept first, so no reading falls inside a sleep.
 int ClockMillis() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    const long long millis = now.tv_sec * MILLIS_PER_SECOND + now.tv_nsec / NANOS_PER_MILLI;
-    return static_cast<int32_t>(static_cast<uint32_t>(millis));
+    if (Owed.nanos > 0) SleepUntilNanos(TakeOwedSleep(Owed, MonotonicNanos()));
+    return ClockMillisAt(MonotonicNanos());
 }
 
-void SleepMillis(int millis) {
-    if (millis <= 0) return;
-    timespec left{millis / MILLIS_PER_SECOND, (millis % MILLIS_PER_SECOND) * NANOS_PER_MILLI};
-    while (nanosleep(&left, &left) != 0 && errno == EINTR) {}
-}
+// Owed rather than slept: the frame loop's sleep is followed by Flip, which sleeps it together
+// with its own wait (frame_wait.h).
+void SleepMillis(int millis) { OweSleep(Owed, millis); }
+
+void SleepBeforeShow(bool paced) { SleepUntilNanos(FrameShowTime(Owed, WindowPacer(), MonotonicNanos(), paced)); }
 
 // The folder is left as it is when the executable cannot be found.
 void EnterProgramFolder() {

@@ -11,6 +11,9 @@ unsigned long ProgramWindowX11Id();
 // Waits until the X server has handled every request and queued its events (no-op elsewhere).
 void SyncWithDisplay();
 
+// Sleeps what SleepMillis owes and, when paced, on to the frame's due time, in one sleep.
+void SleepBeforeShow(bool paced);
+
 void PumpWindowEvents();  // SDL's queue into the polled input, once per frame
 // After a modal dialog: what was typed or clicked meanwhile is dropped; releases and the
 // pointer position still pass, so no key stays held and the mouse is where it is.

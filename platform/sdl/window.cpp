@@ -167,8 +167,6 @@ void Present() {
         PresentThroughSurface();
 }
 
-bool PresentationDue() { return TheWindow.exposed || CanvasFrameChanged(); }
-
 }  // namespace
 
 // depth is ignored: the program always asks for a window on the desktop. A second call keeps
@@ -195,17 +193,17 @@ int OpenGraphicsWindow(int width, int height, int /*depth*/, int hertz, int /*fl
     return 1;
 }
 
-// FLIP_PACED waits for the frame's due time; any other value shows the frame at once.
+// FLIP_PACED waits for the frame's due time; any other value shows the frame at once (after
+// any sleep SleepMillis still owes).
 void Flip(int sync) {
-    if (sync == FLIP_PACED) {
-        const int wait = PacerWaitBeforeShow(WindowPacer(), ClockMillis());
-        if (wait > 0) SleepMillis(wait);
-    }
-    if (TheWindow.window && PresentationDue()) {
+    SleepBeforeShow(sync == FLIP_PACED);
+    const bool changed = CanvasFrameChanged();
+    if (TheWindow.window && (changed || TheWindow.exposed)) {
         Present();
         TheWindow.exposed = false;
     }
-    CanvasMarkShown();
+    // An unchanged frame is the one already remembered: copying it again is work for nothing.
+    if (changed) CanvasMarkShown();
     if (TheWindow.window) PumpWindowEvents();
 }
 
