@@ -52,8 +52,7 @@ roads_start
 roads_wait_status "Note " 10 editing
 
 # Rows 0 and 1 of channel 0: C-4 and D-4; the cursor goes on to row 2.
-e2e_key q w
-roads_wait_grid_text $NOTE_X 1 2 "$ROADS_ORANGE" "D-4" 10 typed
+roads_type_c4_d4 $NOTE_X
 TYPED="0 13
 1 30
 8 15

@@ -51,8 +51,7 @@ notes_shown() {
 
 # Q and W into rows 0 and 1 of channel 0, then a click on channel 1's note field of the cursor
 # row (row 2) and E there.
-e2e_key q w
-roads_wait_grid_text 48 1 2 $ROADS_ORANGE "D-4" 10 typed
+roads_type_c4_d4 48
 e2e_click $((168 + 16)) 406
 cursor_in_channel_1() {
     roads_shot clicked

@@ -36,8 +36,7 @@ quit() {
 # ---- A name of 250 bytes ---------------------------------------------------------------------
 before=$(ls -A "$tunes")
 start_on "$LONG_NAME" long
-e2e_key q w
-roads_wait_grid_text 48 1 2 $ROADS_ORANGE "D-4" 10 typed
+roads_type_c4_d4 48
 e2e_key ctrl+s
 roads_wait_log "   Saved tunes/$LONG_NAME.png" 10
 e2e_key ctrl+a

@@ -21,6 +21,8 @@
 #   roads_wait_grid_text X ROW CURSOR_ROW RRGGBB TEXT SECS [NAME]
 #   roads_wait_text X Y RRGGBB TEXT SECS [NAME [ROWS]]  shoots until that text is read there
 #   roads_wait_status TEXT SECS / roads_status_text COUNT   the status bar's text
+#   roads_type_c4_d4 NOTE_X [NAME]  Q then W from row 0 of the cursor's channel, each seen in
+#                                   the grid before the next key
 #   roads_count X Y W H RRGGBB      pixels of that colour in a rectangle of ROADS_SHOT
 #   roads_diff SHOT1 SHOT2 X Y W H  pixels that differ between two shots
 #   roads_probe / roads_png ARGS    audio_probe.py / png_values.py
@@ -228,6 +230,16 @@ roads_channel_x() {
 # The status bar's text, black at (2, 586); the window ends 14 pixel rows below its top.
 roads_status_text() {
     roads_text 2 586 "$1" "$ROADS_BLACK" "$ROADS_STATUS_ROWS"
+}
+
+# Two note keys seen in one frame go into the same cell, and on a loaded machine a frame can
+# outlast the keys' spacing: the second waits until the first is in the grid.
+roads_type_c4_d4() {
+    local x=${1:?roads_type_c4_d4 NOTE_X [NAME]} name=${2:-typed}
+    e2e_key q
+    roads_wait_grid_text "$x" 0 1 "$ROADS_ORANGE" "C-4" 10 "$name-first"
+    e2e_key w
+    roads_wait_grid_text "$x" 1 2 "$ROADS_ORANGE" "D-4" 10 "$name"
 }
 
 roads_wait_status() {
