@@ -14,6 +14,8 @@
 #include "platform/platform.h"
 
 constexpr int AudioRequestRate = 48000;  // Hz asked of the device: stereo float
+constexpr int AudioChannels = 2;         // the mixer's frames: left and right, interleaved
+constexpr int AudioFrameBytes = AudioChannels * int(sizeof(float));
 constexpr int AudioRequestFrames = 256;  // frames per buffer asked for: about 5 ms, so a typed note sounds at once
 
 struct AudioDevice {

@@ -27,7 +27,7 @@ std::shared_ptr<TSound> TSound::Load(const std::string& path, int flags) {
 
 std::vector<float> HeadlessRenderAudio(int frames) {
     frames = std::max(frames, 0);
-    std::vector<float> out(size_t(frames) * 2);
+    std::vector<float> out(size_t(frames) * AudioChannels);
     FinishCopies();
     AudioRender(out.data(), frames);
     return out;

@@ -1,7 +1,7 @@
 // The real sound output. The desktop's sound server gets a stream of the program's own (see
-// server_stream.h), PipeWire's first, unless the user named another in SDL_AUDIODRIVER; without a
-// server, or for any other driver named, SDL's audio device, 48 kHz stereo float with a small buffer, calling the mixer from
-// SDL's audio thread. Without a sound card it falls back to SDL's "dummy" driver, so the mixer
+// server_stream.h), PipeWire's first, unless the user named another in SDL_AUDIODRIVER. Without a
+// server, or for any other driver named, SDL's audio device: 48 kHz stereo float with a small
+// buffer, calling the mixer from SDL's audio thread. Without a sound card it falls back to SDL's "dummy" driver, so the mixer
 // still runs and keeps time; if even that fails, the shared layer accepts every operation and
 // plays nothing.
 #include <SDL.h>
@@ -16,14 +16,13 @@
 
 namespace {
 
-constexpr int StereoChannels = 2;
 constexpr const char* SilentDriver = "dummy";
 
 SDL_AudioDeviceID Device = 0;
 SDL_AudioSpec Granted{};
 
 void Callback(void*, Uint8* stream, int bytes) {
-    AudioRender(reinterpret_cast<float*>(stream), bytes / int(sizeof(float) * StereoChannels));
+    AudioRender(reinterpret_cast<float*>(stream), bytes / AudioFrameBytes);
 }
 
 // PipeWire runs its graph at a quantum of its own choosing (often 1024 frames, over 20 ms)
@@ -42,7 +41,7 @@ bool OpenWithCurrentDriver() {
     SDL_AudioSpec wanted{};
     wanted.freq = AudioRequestRate;
     wanted.format = AUDIO_F32SYS;
-    wanted.channels = StereoChannels;
+    wanted.channels = AudioChannels;
     wanted.samples = AudioRequestFrames;
     wanted.callback = Callback;
     Device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &Granted,

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -18,10 +17,8 @@
 
 namespace {
 
-constexpr int StereoChannels = 2;
-constexpr uint32_t FrameBytes = sizeof(float) * StereoChannels;
-constexpr int ConnectTimeoutSeconds = 2;  // a server that does not answer by then is given up
-constexpr size_t FormatBytes = 1024;      // room for the one format the stream offers
+constexpr uint32_t FrameBytes = AudioFrameBytes;
+constexpr size_t FormatBytes = 1024;  // room for the one format the stream offers
 
 struct PipeWireState {
     pw_thread_loop* loop = nullptr;
@@ -85,7 +82,7 @@ const pw_stream_events Events = [] {
 }();
 
 pw_properties* StreamProperties() {
-    const char* name = ApplicationTitle.empty() ? "Ostinade" : ApplicationTitle.c_str();
+    const char* name = ServerStreamName();
     pw_properties* properties = pw_properties_new(PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY, "Playback",
                                                   PW_KEY_APP_NAME, name, PW_KEY_NODE_NAME, name, nullptr);
     pw_properties_setf(properties, PW_KEY_NODE_LATENCY, "%d/%d", AudioRequestFrames, AudioRequestRate);
@@ -93,15 +90,15 @@ pw_properties* StreamProperties() {
 }
 
 bool Connect() {
-    Server->stream =
-        pw_stream_new_simple(pw_thread_loop_get_loop(Server->loop), "Ostinade", StreamProperties(), &Events, nullptr);
+    Server->stream = pw_stream_new_simple(pw_thread_loop_get_loop(Server->loop), ServerStreamName(), StreamProperties(),
+                                          &Events, nullptr);
     if (Server->stream == nullptr) return false;
     uint8_t room[FormatBytes];
     spa_pod_builder builder = SPA_POD_BUILDER_INIT(room, sizeof room);
     spa_audio_info_raw format{};
     format.format = SPA_AUDIO_FORMAT_F32;
     format.rate = AudioRequestRate;
-    format.channels = StereoChannels;
+    format.channels = AudioChannels;
     format.position[0] = SPA_AUDIO_CHANNEL_FL;
     format.position[1] = SPA_AUDIO_CHANNEL_FR;
     const spa_pod* params[] = {spa_format_audio_raw_build(&builder, SPA_PARAM_EnumFormat, &format)};
@@ -110,7 +107,7 @@ bool Connect() {
     if (pw_stream_connect(Server->stream, PW_DIRECTION_OUTPUT, PW_ID_ANY, flags, params, 1) != 0) return false;
     // Linked to a sink: paused until the first sound makes it active.
     timespec deadline;
-    pw_thread_loop_get_time(Server->loop, &deadline, int64_t(ConnectTimeoutSeconds) * SPA_NSEC_PER_SEC);
+    pw_thread_loop_get_time(Server->loop, &deadline, int64_t(ServerConnectTimeoutSeconds) * SPA_NSEC_PER_SEC);
     while (Server->state != PW_STREAM_STATE_PAUSED && Server->state != PW_STREAM_STATE_STREAMING) {
         if (Server->state == PW_STREAM_STATE_ERROR) return false;
         if (pw_thread_loop_timed_wait_full(Server->loop, &deadline) != 0) return false;

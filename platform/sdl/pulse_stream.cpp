@@ -15,16 +15,12 @@
 
 namespace {
 
-constexpr int StereoChannels = 2;
-constexpr size_t FrameBytes = sizeof(float) * StereoChannels;
-constexpr int ConnectTimeoutSeconds = 2;  // a server that does not answer by then is given up
-
 struct ServerStreamState {
     pa_threaded_mainloop* loop = nullptr;
     pa_context* context = nullptr;
     pa_stream* stream = nullptr;
     pa_time_event* deadline = nullptr;  // ends the wait for a server that does not answer
-    bool timedOut = false;              // the connection took longer than ConnectTimeoutSeconds
+    bool timedOut = false;              // the connection took longer than ServerConnectTimeoutSeconds
     bool resting = true;                // corked with nothing queued; it starts so
     bool refilling = false;             // uncorking: requests wait for the refill
     int silentFrames = 0;               // frames of silence mixed since the last sound
@@ -34,15 +30,15 @@ struct ServerStreamState {
 
 ServerStreamState Server;
 
-void Wake(pa_threaded_mainloop* loop) { pa_threaded_mainloop_signal(loop, 0); }
-void OnContextState(pa_context*, void*) { Wake(Server.loop); }
-void OnStreamState(pa_stream*, void*) { Wake(Server.loop); }
+void SignalWaiter() { pa_threaded_mainloop_signal(Server.loop, 0); }
+void OnContextState(pa_context*, void*) { SignalWaiter(); }
+void OnStreamState(pa_stream*, void*) { SignalWaiter(); }
 
 void OnConnectTimeout(pa_mainloop_api* api, pa_time_event* event, const struct timeval*, void*) {
     Server.timedOut = true;
     Server.deadline = nullptr;
     api->time_free(event);
-    Wake(Server.loop);
+    SignalWaiter();
 }
 
 void Release(pa_operation* operation) {
@@ -51,17 +47,17 @@ void Release(pa_operation* operation) {
 
 // Mixes bytes' worth of frames into the server's memory and queues them.
 void Fill(pa_stream* stream, size_t bytes) {
-    while (bytes >= FrameBytes) {
+    while (bytes >= AudioFrameBytes) {
         void* data = nullptr;
         size_t size = bytes;
         if (pa_stream_begin_write(stream, &data, &size) != 0 || data == nullptr) return;
         size = std::min(size, bytes);
-        size -= size % FrameBytes;
+        size -= size % AudioFrameBytes;
         if (size == 0) {
             pa_stream_cancel_write(stream);
             return;
         }
-        const int frames = int(size / FrameBytes);
+        const int frames = int(size / AudioFrameBytes);
         const bool sounded = AudioRender(static_cast<float*>(data), frames);
         Server.silentFrames = sounded ? 0 : Server.silentFrames + frames;
         if (pa_stream_write(stream, data, size, nullptr, 0, PA_SEEK_RELATIVE) != 0) return;
@@ -108,38 +104,37 @@ bool WaitUntilReady(Object* object, State (*stateOf)(const Object*)) {
 bool Connect() {
     pa_mainloop_api* api = pa_threaded_mainloop_get_api(Server.loop);
     pa_proplist* properties = pa_proplist_new();
-    const char* name = ApplicationTitle.empty() ? "Ostinade" : ApplicationTitle.c_str();
-    pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, name);
-    Server.context = pa_context_new_with_proplist(api, name, properties);
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, ServerStreamName());
+    Server.context = pa_context_new_with_proplist(api, ServerStreamName(), properties);
     pa_proplist_free(properties);
     if (Server.context == nullptr) return false;
     pa_context_set_state_callback(Server.context, OnContextState, nullptr);
     if (pa_context_connect(Server.context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) != 0) return false;
     struct timeval deadline;
-    pa_timeval_add(pa_gettimeofday(&deadline), pa_usec_t(ConnectTimeoutSeconds) * PA_USEC_PER_SEC);
+    pa_timeval_add(pa_gettimeofday(&deadline), pa_usec_t(ServerConnectTimeoutSeconds) * PA_USEC_PER_SEC);
     Server.deadline = api->time_new(api, &deadline, OnConnectTimeout, nullptr);
     return WaitUntilReady(Server.context, pa_context_get_state);
 }
 
 bool OpenStream() {
-    const pa_sample_spec spec = {PA_SAMPLE_FLOAT32NE, uint32_t(AudioRequestRate), uint8_t(StereoChannels)};
-    Server.stream = pa_stream_new(Server.context, "Ostinade", &spec, nullptr);
+    const pa_sample_spec format = {PA_SAMPLE_FLOAT32NE, uint32_t(AudioRequestRate), uint8_t(AudioChannels)};
+    Server.stream = pa_stream_new(Server.context, ServerStreamName(), &format, nullptr);
     if (Server.stream == nullptr) return false;
     pa_stream_set_state_callback(Server.stream, OnStreamState, nullptr);
     pa_stream_set_write_callback(Server.stream, OnRequest, nullptr);
     pa_buffer_attr wanted;
     wanted.maxlength = uint32_t(-1);
-    wanted.tlength = uint32_t(ServerStreamLatencyFrames * FrameBytes);
+    wanted.tlength = uint32_t(ServerStreamLatencyFrames * AudioFrameBytes);
     wanted.prebuf = uint32_t(-1);
-    wanted.minreq = uint32_t(ServerStreamRequestFrames * FrameBytes);
+    wanted.minreq = uint32_t(ServerStreamRequestFrames * AudioFrameBytes);
     wanted.fragsize = uint32_t(-1);
     // No timing updates are asked for: they would wake the program at rest.
     const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
     if (pa_stream_connect_playback(Server.stream, nullptr, &wanted, flags, nullptr, nullptr) != 0) return false;
     if (!WaitUntilReady(Server.stream, pa_stream_get_state)) return false;
     const pa_buffer_attr* granted = pa_stream_get_buffer_attr(Server.stream);
-    Server.bufferBytes = granted->tlength - granted->tlength % FrameBytes;
-    Server.requestFrames = int(granted->minreq / FrameBytes);
+    Server.bufferBytes = granted->tlength - granted->tlength % AudioFrameBytes;
+    Server.requestFrames = int(granted->minreq / AudioFrameBytes);
     return true;
 }
 

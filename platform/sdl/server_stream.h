@@ -15,5 +15,10 @@ constexpr int ServerStreamLatencyFrames = 2 * AudioRequestFrames;
 // PulseAudio asks for more each time this much has played.
 constexpr int ServerStreamRequestFrames = AudioRequestFrames / 2;
 
+constexpr int ServerConnectTimeoutSeconds = 2;  // a server that does not answer by then is given up
+
+// The name both servers list the program's stream under.
+inline const char* ServerStreamName() { return ApplicationTitle.empty() ? "Ostinade" : ApplicationTitle.c_str(); }
+
 extern const AudioDevice PipeWireStream;
 extern const AudioDevice PulseAudioStream;
