@@ -87,9 +87,11 @@ void StartDrumNote(int channel, int note) {
     StopVoice(channel);
     const int hit = DrumHitOfNote(note);
     const std::shared_ptr<TSound> sound = hit ? SoundInSlot(DrumSlot(InstrumentVariant[channel + 1], hit)) : nullptr;
+    // Panned before it starts, so the hit's attack is never mixed from the middle.
     if (sound) {
-        ChannelVoice[channel] = TSound::Play(sound, nullptr);
+        ChannelVoice[channel] = TAudioDriver::AllocChannel();
         TChannel::SetPan(ChannelVoice[channel].get(), DRUM_PAN[channel]);
+        TSound::Play(sound, ChannelVoice[channel]);
     }
     ChannelRate[channel] = DRUM_RATE;
     ChannelLevel[channel] = DRUM_LEVEL;

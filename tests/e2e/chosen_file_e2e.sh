@@ -148,7 +148,7 @@ roads_wait_audio_frames "$quiet_to" 10
 read -r _ left _ right _ <<<"$(roads_probe level "$ROADS_AUDIO" "$quiet_from" "$quiet_to")"
 roads_check "awk 'BEGIN { exit !($left < $SILENT && $right < $SILENT) }'" \
     "voices sounded on under the Could not save box (peaks $left, $right)"
-e2e_key Return
+e2e_return_until_gone "$E2E_BOX"
 e2e_wait_gone "$E2E_BOX"
 e2e_wait_focus "$E2E_WINDOW"
 roads_wait_status "Note " 10 stopped-after-box

@@ -22,6 +22,7 @@
 #   e2e_request_close       asks the window to close, as a close box does
 #   e2e_wait_focus WINDOW   waits until that window has the keyboard focus
 #   e2e_wait_gone WINDOW    waits until that window is no longer shown
+#   e2e_return_until_gone WINDOW  presses Enter in that dialog, again while it stays shown
 #   e2e_wait_file PATH      waits until that file exists and is not empty
 #   e2e_answer_file_dialog TITLE TEXT   in the file dialog of that title: types TEXT as the
 #                           name (nothing when empty) and presses Enter, or Escape when TEXT is
@@ -324,16 +325,20 @@ e2e_submit_file_dialog() {
     else
         [ -n "$text" ] && e2e_type "$text"
         sleep "$E2E_NAME_SETTLE_SECONDS"
-        e2e_key Return
-        # On a loaded machine GTK can still be completing the name when Enter arrives and drop
-        # it; the name stays typed, so Enter is given again until the dialog goes.
-        local tries=1
-        while ! e2e_gone_within "$dialog" "$E2E_ENTER_RETRY_SECONDS" && [ $tries -lt 3 ]; do
-            e2e_key Return
-            tries=$((tries + 1))
-        done
+        e2e_return_until_gone "$dialog"
     fi
     e2e_wait_gone "$dialog"
+}
+
+# On a loaded machine GTK can still be setting a dialog up (completing a typed name, focusing
+# its button) when Enter arrives, and drop it; Enter is given again while the dialog stays.
+e2e_return_until_gone() {
+    local dialog=$1 tries=1
+    e2e_key Return
+    while ! e2e_gone_within "$dialog" "$E2E_ENTER_RETRY_SECONDS" && [ $tries -lt 3 ]; do
+        e2e_key Return
+        tries=$((tries + 1))
+    done
 }
 
 e2e_answer_file_dialog() {
@@ -352,7 +357,7 @@ e2e_dismiss_message() {
     done
     E2E_MESSAGE=$message
     e2e_wait_focus "$message"
-    e2e_key Return
+    e2e_return_until_gone "$message"
     e2e_wait_gone "$message"
     e2e_wait_focus "$E2E_WINDOW"
 }
