@@ -286,8 +286,16 @@ e2e_wait_gone() {
     local window=$1 timeout=${2:-$E2E_WINDOW_TIMEOUT}
     local deadline=$(e2e_deadline "$timeout")
     while xdotool search --onlyvisible --name '.*' 2>/dev/null | grep -q -x "$window"; do
-        [ $SECONDS -lt $deadline ] || e2e_fail "window $window still shown after $timeout s"
+        [ $SECONDS -lt $deadline ] || e2e_fail "window $window still shown after $timeout s (shown: $(e2e_shown_windows))"
         sleep "$E2E_POLL_SECONDS"
+    done
+}
+
+# "id:name" of every window shown, for a failure to say which is in the way.
+e2e_shown_windows() {
+    local id
+    for id in $(xdotool search --onlyvisible --name '.*' 2>/dev/null); do
+        printf '%s:%s; ' "$id" "$(xdotool getwindowname "$id" 2>/dev/null)"
     done
 }
 
