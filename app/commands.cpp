@@ -3,6 +3,7 @@
 #include "commands.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "controls.h"
@@ -113,28 +114,28 @@ void LoadChosenSong() {
 }
 
 struct FileCommand {
-    int key, alternative;  // with Ctrl; the alternative is asked only when the key had no press
+    int key, alternative;  // letters with Ctrl
     int iconX, iconY, iconFrame;
     void (*run)();
 };
 const FileCommand FILE_COMMANDS[] = {
     {'N', 'W', 240, 16, 5, NewSong},
-    {'S', NO_KEY, 320, 16, 1, SaveCurrentSong},
-    {'A', NO_KEY, 320, 56, 2, SaveSongAs},
+    {'S', NoLetter, 320, 16, 1, SaveCurrentSong},
+    {'A', NoLetter, 320, 56, 2, SaveSongAs},
     {'L', 'O', 280, 16, 0, LoadChosenSong},
 };
+constexpr int FILE_COMMAND_COUNT = static_cast<int>(std::size(FILE_COMMANDS));
+constexpr int NO_COMMAND = -1;
 
-// The key comes first; in a frame in which it fires, the icon is neither drawn nor clickable. A
-// letter pressed before Ctrl went down belongs to the editor, not to a command.
-bool CommandKeyPressed(const FileCommand& command) {
-    if (CtrlHeld != 1) return false;
-    return PressedEitherWithCtrl(command.key, command.alternative);
+// A command letter is the one printed on the key, with Ctrl down at its press.
+int FileCommandOf(const TKeyPress& press) {
+    if (!WithCtrl(press) || press.letter == NoLetter) return NO_COMMAND;
+    for (int i = 0; i < FILE_COMMAND_COUNT; ++i)
+        if (FILE_COMMANDS[i].key == press.letter || FILE_COMMANDS[i].alternative == press.letter) return i;
+    return NO_COMMAND;
 }
 
-bool CommandStarted(const FileCommand& command) {
-    if (CommandKeyPressed(command)) return true;
-    return IconButton(command.iconX, command.iconY, command.iconFrame) == 1;
-}
+bool IsFileCommandPress(const TKeyPress& press) { return FileCommandOf(press) != NO_COMMAND; }
 
 // ---- The clipboard ------------------------------------------------------------------------------
 
@@ -154,7 +155,7 @@ void CopyChannel() {
 void PasteChannel() { std::copy(Clipboard.begin(), Clipboard.end(), SongData.begin() + ChannelStart()); }
 
 struct ClipboardCommand {
-    int key;  // with Ctrl
+    int key;  // a letter with Ctrl
     void (*run)();
 };
 const ClipboardCommand CLIPBOARD_COMMANDS[] = {
@@ -163,16 +164,37 @@ const ClipboardCommand CLIPBOARD_COMMANDS[] = {
     {'V', PasteChannel},
 };
 
-}  // namespace
-
-void HandleFileCommands() {
-    for (const FileCommand& command : FILE_COMMANDS)
-        if (CommandStarted(command)) command.run();
+const ClipboardCommand* ClipboardCommandOf(const TKeyPress& press) {
+    if (!WithCtrl(press) || press.letter == NoLetter) return nullptr;
+    for (const ClipboardCommand& command : CLIPBOARD_COMMANDS)
+        if (command.key == press.letter) return &command;
+    return nullptr;
 }
 
-// Each command is tested on its own, so Cut and Paste in one frame put the channel back.
+bool IsClipboardPress(const TKeyPress& press) { return ClipboardCommandOf(press) != nullptr; }
+
+}  // namespace
+
+bool IsCommandPress(const TKeyPress& press) { return IsFileCommandPress(press) || IsClipboardPress(press); }
+
+// The keys come first, in the order typed; in a frame in which a command's key fires, its icon
+// is neither drawn nor clickable. A dialog drops the presses after it.
+void HandleFileCommands() {
+    bool keyFired[FILE_COMMAND_COUNT] = {};
+    TKeyPress press;
+    while (TakeNextPress(IsFileCommandPress, press)) {
+        const int command = FileCommandOf(press);
+        keyFired[command] = true;
+        FILE_COMMANDS[command].run();
+    }
+    for (int i = 0; i < FILE_COMMAND_COUNT; ++i) {
+        const FileCommand& command = FILE_COMMANDS[i];
+        if (!keyFired[i] && IconButton(command.iconX, command.iconY, command.iconFrame) == 1) command.run();
+    }
+}
+
+// Each press runs its command, so Cut and Paste in one frame put the channel back.
 void HandleClipboardKeys() {
-    if (CtrlHeld != 1) return;
-    for (const ClipboardCommand& command : CLIPBOARD_COMMANDS)
-        if (PressedWithCtrl(command.key)) command.run();
+    TKeyPress press;
+    while (TakeNextPress(IsClipboardPress, press)) ClipboardCommandOf(press)->run();
 }

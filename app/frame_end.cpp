@@ -18,20 +18,23 @@ void ShowFrame() {
     Flip(FLIP_PACED);
 }
 
+bool IsQuitPress(const TKeyPress& press) { return press.key == VK_ESCAPE || (press.key == VK_F4 && WithAlt(press)); }
+
+// Quitting loses the unsaved song, so F4 quits only when Alt was down at its own press. Esc
+// while something plays only stops, and that press is used up; the next Esc quits.
 int HandleQuitKeys() {
-    int quit = 0;
-    bool esc = Pressed(VK_ESCAPE);
-    if (esc && PlayerState > STATE_EDITING) {
-        StopPlayback();
-        LeftClick = 0;  // a click made while Esc stopped playback must not act next frame
-        esc = false;    // this press is used up: it stops, it does not also quit
+    bool altF4 = false, esc = false;
+    TKeyPress press;
+    while (TakeNextPress(IsQuitPress, press)) {
+        if (press.key == VK_F4) {
+            altF4 = true;
+        } else if (PlayerState > STATE_EDITING) {
+            StopPlayback();
+            LeftClick = 0;  // a click made while Esc stopped playback must not act next frame
+        } else {
+            esc = true;
+        }
     }
-    if (esc && PlayerState == STATE_EDITING) quit = 1;
-    const bool altHeld = IsKeyDown(VK_LMENU) || IsKeyDown(VK_RMENU);
-    if (IsKeyDown(VK_F4) && altHeld) {
-        quit = 1;
-    } else if (CloseRequested()) {
-        quit = 1;
-    }
-    return quit;
+    // The close request is not asked in a frame that quits by Alt+F4: it stays for the next.
+    return altF4 || CloseRequested() || esc ? 1 : 0;
 }

@@ -1,21 +1,24 @@
 // Keyboard editing: the pattern keys and the modifiers in every state; while editing, the cursor
-// keys and the entry keys of the cursor's column. Every key is polled once per frame.
+// keys and the entry keys of the cursor's column. The presses are taken in the order typed, each
+// with the modifiers down at its press.
 #include "keyboard.h"
 
+#include "commands.h"
+#include "frame_end.h"
 #include "keys.h"
 #include "panel.h"
-#include "platform/platform.h"
 #include "row_playback.h"
 #include "state.h"
+#include "transport.h"
 
 namespace {
 
 // A two-row piano: Z..M the lower octave, Q.. with the digits above it the upper one; comma,
-// L, full stop, semicolon and slash repeat 13..17 on the bottom row. The alternative is asked
-// only when the main key had no press.
+// L, full stop, semicolon and slash repeat 13..17 on the bottom row.
 struct NumberKey {
     int number, key, alternative;
 };
+constexpr int NO_KEY = 0;  // an alternative that is not there
 constexpr NumberKey NUMBER_KEYS[] = {
     {1, 'Z', NO_KEY},    {2, 'S', NO_KEY},    {3, 'X', NO_KEY},        {4, 'D', NO_KEY},  {5, 'C', NO_KEY},
     {6, 'V', NO_KEY},    {7, 'G', NO_KEY},    {8, 'B', NO_KEY},        {9, 'H', NO_KEY},  {10, 'N', NO_KEY},
@@ -25,46 +28,80 @@ constexpr NumberKey NUMBER_KEYS[] = {
     {26, '9', NO_KEY},   {27, 'O', NO_KEY},   {28, '0', NO_KEY},       {29, 'P', NO_KEY}, {30, VK_OEM_4, NO_KEY},
 };
 
+struct PatternKey {
+    int key, step;
+};
+constexpr PatternKey PATTERN_KEYS[] = {{VK_OEM_PLUS, 1}, {VK_ADD, 1}, {VK_OEM_MINUS, -1}, {VK_SUBTRACT, -1}};
+
 constexpr int LAST_PATTERN = PatternCount - 1;
-constexpr int LAST_COLUMN = EFFECT_COLUMN;
-constexpr int CUT_VOLUME = 31;  // silences the channel
-constexpr int FULL_VOLUME = 30;
+constexpr int NO_NUMBER = 0;
 constexpr int NO_VOLUME = 0;
 constexpr int DECIMAL = 10;
 constexpr int KEYPAD_DIGITS = DECIMAL;
+constexpr int NO_DIGIT = -1;
 constexpr int TWO_DIGITS = DECIMAL * DECIMAL;  // a keypad digit keeps the last two decimal digits
 constexpr float PREVIEW_LEVEL = 4.0f;          // a typed note starts at the top of its envelope
 
-// Rows a cursor key or an entered note moves, by [Shift][Ctrl].
-constexpr int CURSOR_STEPS[2][2] = {{1, 4}, {8, 16}};
+int PatternStepOf(int key) {
+    for (const PatternKey& entry : PATTERN_KEYS)
+        if (entry.key == key) return entry.step;
+    return 0;
+}
+
+int NumberOf(int key) {
+    for (const NumberKey& entry : NUMBER_KEYS)
+        if (entry.key == key || (entry.alternative != NO_KEY && entry.alternative == key)) return entry.number;
+    return NO_NUMBER;
+}
+
+int KeypadDigitOf(int key) {
+    return key >= VK_NUMPAD0 && key < VK_NUMPAD0 + KEYPAD_DIGITS ? key - VK_NUMPAD0 : NO_DIGIT;
+}
+
+bool IsCursorKey(int key) { return key == VK_UP || key == VK_DOWN || key == VK_LEFT || key == VK_RIGHT; }
+
+bool IsEntryKey(int key) {
+    return key == VK_RETURN || key == VK_BACK || NumberOf(key) != NO_NUMBER || KeypadDigitOf(key) != NO_DIGIT;
+}
+
+// Everything that no later stage of the frame owns is the editor's, if only to be dropped.
+bool IsEditorPress(const TKeyPress& press) {
+    return !IsCommandPress(press) && !IsTransportPress(press) && !IsQuitPress(press);
+}
 
 bool Held(int left, int right) { return IsKeyDown(left) || IsKeyDown(right); }
-
-void HandlePatternKeys() {
-    if (PressedEither(VK_OEM_PLUS, VK_ADD) && EditPattern < LAST_PATTERN) ++EditPattern;
-    if (PressedEither(VK_OEM_MINUS, VK_SUBTRACT) && EditPattern > 0) --EditPattern;
-}
 
 // The platform reports a modifier let go within the frame as held when keys of this frame went
 // down under it, so the flags say what was down when this frame's keys were pressed.
 void SampleModifiers() {
     CtrlHeld = Held(VK_LCONTROL, VK_RCONTROL) ? 1 : 0;
     ShiftHeld = Held(VK_LSHIFT, VK_RSHIFT) ? 1 : 0;
-    CursorStep = CURSOR_STEPS[ShiftHeld][CtrlHeld];
+    CursorStep = CursorSteps[ShiftHeld][CtrlHeld];
 }
 
-// Left and Right drop every pending key, so nothing else acts in the frame of a column move.
-void HandleCursorKeys() {
-    if (Pressed(VK_UP)) CursorRow = (CursorRow + RowCount - CursorStep) % RowCount;
-    if (Pressed(VK_DOWN)) CursorRow = (CursorRow + CursorStep) % RowCount;
-    if (Pressed(VK_LEFT)) {
+void StepPattern(int step) {
+    if (step > 0 && EditPattern < LAST_PATTERN) ++EditPattern;
+    if (step < 0 && EditPattern > 0) --EditPattern;
+}
+
+// Entries go into the pattern the grid showed this frame, not one the pattern keys choose.
+void UpdateCursorCell(int shownPattern) {
+    CellIndex = CellStart(shownPattern, CursorChannel, CursorRow) + CursorColumn;
+}
+
+// Left and Right drop every pending key, so nothing typed after them acts.
+void MoveCursor(int key) {
+    constexpr int LAST_COLUMN = CursorColumns - 1;
+    if (key == VK_UP) CursorRow = (CursorRow + RowCount - CursorStep) % RowCount;
+    if (key == VK_DOWN) CursorRow = (CursorRow + CursorStep) % RowCount;
+    if (key == VK_LEFT) {
         ClearKeyState();
         if (--CursorColumn < 0) {
             CursorColumn = LAST_COLUMN;
             CursorChannel = (CursorChannel + ChannelCount - 1) % ChannelCount;
         }
     }
-    if (Pressed(VK_RIGHT)) {
+    if (key == VK_RIGHT) {
         ClearKeyState();
         if (++CursorColumn > LAST_COLUMN) {
             CursorColumn = NOTE_COLUMN;
@@ -73,67 +110,74 @@ void HandleCursorKeys() {
     }
 }
 
-// Every number key with a press acts, in table order, so the later one wins.
-template <typename Action>
-void ForEachPressedNumber(Action act) {
-    for (const NumberKey& entry : NUMBER_KEYS)
-        if (PressedEither(entry.key, entry.alternative)) act(entry.number);
-}
-
-// Keypad digits enter from the right, keypad 0 first, so 1 and 3 together give 13.
-void ShiftInKeypadDigits(int& value) {
-    for (int digit = 0; digit < KEYPAD_DIGITS; ++digit)
-        if (Pressed(VK_NUMPAD0 + digit)) value = (value * DECIMAL + digit) % TWO_DIGITS;
+// Keypad digits enter from the right; only the last two decimal digits remain.
+void ShiftInKeypadDigit(int& value, int key) {
+    if (KeypadDigitOf(key) != NO_DIGIT) value = (value * DECIMAL + KeypadDigitOf(key)) % TWO_DIGITS;
 }
 
 void KeepInRange(int& value) {
     if (value > MAX_VALUE) value %= DECIMAL;  // the last digit typed stays
 }
 
-void EditNoteColumn() {
-    if (Pressed(VK_RETURN)) EnterNote(0, CUT_VOLUME);
-    if (Pressed(VK_BACK)) EnterNote(0, NO_VOLUME);
-    ForEachPressedNumber([](int number) { EnterNote(number, FULL_VOLUME); });
+void EditNoteColumn(int key) {
+    if (key == VK_RETURN) EnterNote(0, CutVolume);
+    if (key == VK_BACK) EnterNote(0, NO_VOLUME);
+    if (NumberOf(key) != NO_NUMBER) EnterNote(NumberOf(key), FullVolume);
 }
 
-void EditVolumeColumn() {
+void EditVolumeColumn(int key) {
     int& volume = SongData[CellIndex];
-    if (Pressed(VK_RETURN)) volume = CUT_VOLUME;
-    if (Pressed(VK_BACK)) volume = NO_VOLUME;
-    ForEachPressedNumber([&volume](int number) { volume = number; });
-    ShiftInKeypadDigits(volume);
+    if (key == VK_RETURN) volume = CutVolume;
+    if (key == VK_BACK) volume = NO_VOLUME;
+    if (NumberOf(key) != NO_NUMBER) volume = NumberOf(key);
+    ShiftInKeypadDigit(volume, key);
     KeepInRange(volume);
 }
 
-void EditEffectColumn() {
+void EditEffectColumn(int key) {
     int& effect = SongData[CellIndex];
     int& value = SongData[CellIndex + VALUE_COLUMN - EFFECT_COLUMN];
-    const auto clear = [&effect, &value] { effect = value = 0; };
-    if (Pressed(VK_RETURN)) clear();
-    if (Pressed(VK_BACK)) clear();
-    ForEachPressedNumber([&effect](int number) { effect = number; });
-    ShiftInKeypadDigits(value);
+    if (key == VK_RETURN || key == VK_BACK) effect = value = 0;
+    if (NumberOf(key) != NO_NUMBER) effect = NumberOf(key);
+    ShiftInKeypadDigit(value, key);
     KeepInRange(value);
 }
 
-void (*const COLUMN_EDITORS[])() = {EditNoteColumn, EditVolumeColumn, EditEffectColumn};
+void (*const COLUMN_EDITORS[])(int key) = {EditNoteColumn, EditVolumeColumn, EditEffectColumn};
 
-}  // namespace
-
-void HandleEditKeys() {
-    // Entries go into the pattern the grid showed this frame, not one the pattern keys choose.
-    const int shownPattern = EditPattern;
-    HandlePatternKeys();
-    SampleModifiers();
-    if (PlayerState != STATE_EDITING) {
+// A press made with Ctrl down that is no command does nothing, then or later: Ctrl+Z is no note.
+void HandleEditPress(const TKeyPress& press, int shownPattern) {
+    if (PatternStepOf(press.key) != 0) {
+        StepPattern(PatternStepOf(press.key));
+        return;
+    }
+    if (PlayerState != STATE_EDITING) return;
+    CursorStep = CursorSteps[WithShift(press)][WithCtrl(press)];
+    if (IsCursorKey(press.key)) {
+        MoveCursor(press.key);
+        UpdateCursorCell(shownPattern);
         SetStatusText();
         return;
     }
-    HandleCursorKeys();
-    CellIndex = CellStart(shownPattern, CursorChannel, CursorRow) + CursorColumn;
-    SetStatusText();
-    if (CtrlHeld == 1) return;  // Ctrl keys belong to the commands; the presses stay counted
-    COLUMN_EDITORS[CursorColumn]();
+    if (WithCtrl(press)) return;
+    UpdateCursorCell(shownPattern);
+    COLUMN_EDITORS[CursorColumn](press.key);
+}
+
+}  // namespace
+
+// The status text of the column is set before the entries, so in the effect column it follows
+// the value from before this frame's keys.
+void HandleEditKeys() {
+    const int shownPattern = EditPattern;
+    if (PlayerState == STATE_EDITING) {
+        UpdateCursorCell(shownPattern);
+        SetStatusText();
+    }
+    TKeyPress press;
+    while (TakeNextPress(IsEditorPress, press)) HandleEditPress(press, shownPattern);
+    SampleModifiers();
+    if (PlayerState != STATE_EDITING) SetStatusText();
 }
 
 void EnterNote(int note, int volume) {
@@ -142,4 +186,10 @@ void EnterNote(int note, int volume) {
     CursorRow = (CursorRow + CursorStep) % RowCount;
     ChannelLevel[CursorChannel] = PREVIEW_LEVEL;
     PlayRow(CursorChannel, note, volume, 0, 0);
+}
+
+bool EditorKeepsWaiting(const TKeyPress& press) {
+    if (!IsCursorKey(press.key) && !IsEntryKey(press.key)) return false;
+    if (PlayerState != STATE_EDITING) return IsCursorKey(press.key) || !WithCtrl(press);
+    return CursorColumn == NOTE_COLUMN && KeypadDigitOf(press.key) != NO_DIGIT && !WithCtrl(press);
 }

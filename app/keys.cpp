@@ -1,19 +1,35 @@
 #include "keys.h"
 
-#include "platform/platform.h"
+#include "keyboard.h"
 
 namespace {
 
-bool EitherCounted(int (*count)(int), int key, int alternative) {
-    return count(key) != 0 || (alternative != NO_KEY && count(alternative) != 0);
+bool IsModifierKey(int key) { return key >= VK_LSHIFT && key <= VK_RMENU; }
+
+// A modifier's own press does nothing: what it means is in the presses made while it is down.
+int NextPressIndex() {
+    for (int index = 0; index < KeyPressCount();) {
+        const TKeyPress press = KeyPressAt(index);
+        if (IsModifierKey(press.key)) {
+            TakeKeyPress(index);
+            continue;
+        }
+        if (!EditorKeepsWaiting(press)) return index;
+        ++index;
+    }
+    return -1;
 }
 
 }  // namespace
 
-bool Pressed(int key) { return KeyHitCount(key) != 0; }
+bool TakeNextPress(bool (*owns)(const TKeyPress&), TKeyPress& press) {
+    const int index = NextPressIndex();
+    if (index < 0 || !owns(KeyPressAt(index))) return false;
+    press = KeyPressAt(index);
+    TakeKeyPress(index);
+    return true;
+}
 
-bool PressedWithCtrl(int key) { return KeyHitCountWithCtrl(key) != 0; }
-
-bool PressedEither(int key, int alternative) { return EitherCounted(KeyHitCount, key, alternative); }
-
-bool PressedEitherWithCtrl(int key, int alternative) { return EitherCounted(KeyHitCountWithCtrl, key, alternative); }
+bool WithCtrl(const TKeyPress& press) { return (press.modifiers & ModCtrl) != 0; }
+bool WithShift(const TKeyPress& press) { return (press.modifiers & ModShift) != 0; }
+bool WithAlt(const TKeyPress& press) { return (press.modifiers & ModAlt) != 0; }

@@ -1,12 +1,16 @@
-// Key presses as the program asks for them: a key, or a key and its alternative, pressed since
-// the last poll, with or without Ctrl down at the press.
+// Key presses as the program takes them: in the order typed, each with the modifiers that were
+// down at its press. Every stage of the frame takes, from the oldest press on, the presses it
+// owns and stops at the first press that another stage owns. So the presses act in the order
+// typed across the stages, and those typed after a later stage's press wait for the next frame.
+// The presses that the editor keeps for later (typed during playback) are passed over by all.
 #pragma once
 
-constexpr int NO_KEY = 0;  // an alternative that is not there
+#include "platform/platform.h"
 
-bool Pressed(int key);          // a press since the key was last asked
-bool PressedWithCtrl(int key);  // a press made while Ctrl was down
-// The alternative (NO_KEY for none) is asked only when the key had no press, so its presses
-// stay counted for later.
-bool PressedEither(int key, int alternative);
-bool PressedEitherWithCtrl(int key, int alternative);
+// Takes the oldest press still to act when owns says it is this stage's; false when there is
+// none or it belongs to another stage.
+bool TakeNextPress(bool (*owns)(const TKeyPress&), TKeyPress& press);
+
+bool WithCtrl(const TKeyPress& press);
+bool WithShift(const TKeyPress& press);
+bool WithAlt(const TKeyPress& press);

@@ -46,7 +46,6 @@ constexpr int FIELD_BOX_HEIGHT = 12;
 
 const std::string NO_NOTE = " - ";
 const std::string CUT_MARKER = "x-x";
-const std::string CUT_VOLUME = "31";
 const std::string EMPTY_VOLUME = "00";
 const std::string EMPTY_EFFECT = "00-00";
 const std::string BREAK_PREFIX = "08-";
@@ -69,7 +68,7 @@ CellTexts MakeCellTexts(int pattern, int channel, int row) {
     CellTexts texts;
     texts.note = note == 0 ? NO_NOTE : NoteName(note);
     texts.volume = TwoDigits(volume);
-    if (texts.volume == CUT_VOLUME) texts.note = CUT_MARKER;
+    if (volume == CutVolume) texts.note = CUT_MARKER;
     texts.effect = TwoDigits(effect) + "-" + TwoDigits(value);
     texts.empty = texts.note == NO_NOTE && texts.volume == EMPTY_VOLUME && texts.effect == EMPTY_EFFECT;
     return texts;

@@ -9,15 +9,14 @@ namespace {
 
 constexpr float MAX_LEVEL = 4.0f;  // a drum hit's level, the highest an envelope starts at
 constexpr float MAX_VOLUME = 1.0f;
-constexpr int CURSOR_COLUMNS = 3;  // note, volume, effect and value
-constexpr int CURSOR_STEPS[] = {1, 4, 8, 16};
 
 bool InRange(int value, int low, int high) { return low <= value && value <= high; }
 bool InRange(float value, float low, float high) { return std::isfinite(value) && low <= value && value <= high; }
 
 bool IsCursorStep(int step) {
-    for (int allowed : CURSOR_STEPS)
-        if (step == allowed) return true;
+    for (const auto& withShift : CursorSteps)
+        for (int allowed : withShift)
+            if (step == allowed) return true;
     return false;
 }
 
@@ -30,7 +29,7 @@ bool CellInRange(int pattern, int channel, int row) {
 
 bool CursorInRange() {
     return InRange(CursorRow, 0, RowCount - 1) && InRange(CursorChannel, 0, ChannelCount - 1) &&
-           InRange(CursorColumn, 0, CURSOR_COLUMNS - 1) && IsCursorStep(CursorStep);
+           InRange(CursorColumn, 0, CursorColumns - 1) && IsCursorStep(CursorStep);
 }
 
 bool SettingsInRange() {

@@ -28,6 +28,11 @@ constexpr int NOTE_COLUMN = 0;    // note 1..30, 0 none
 constexpr int VOLUME_COLUMN = 1;  // 1..30 a volume, 31 the cut, 0 none
 constexpr int EFFECT_COLUMN = 2;  // effect number, 0 none
 constexpr int VALUE_COLUMN = 3;   // the effect's value
+constexpr int CursorColumns = 3;  // columns the cursor stands on: note, volume, effect with its value
+constexpr int FullVolume = 30;    // the volume a typed note gets
+constexpr int CutVolume = 31;     // the volume that silences the channel's note
+// Rows a cursor key or an entered note moves, by [Shift][Ctrl] down at its press.
+constexpr int CursorSteps[2][2] = {{1, 4}, {8, 16}};
 
 // Player states.
 constexpr int STATE_EDITING = 0;

@@ -38,6 +38,20 @@ void RefreshMaxPattern() {
     ComputeMaxPattern();
 }
 
+// Each press acts with the modifiers down at it: Space plays the pattern, Ctrl+Space and F5 the
+// song, Shift+Space nothing; while something plays, either stops it.
+void HandleTransportKey(const TKeyPress& press) {
+    if (PlayerState > STATE_EDITING) {
+        StopPlayback();
+        return;
+    }
+    if (press.key == VK_F5 || WithCtrl(press)) {
+        StartSongPlay();
+        return;
+    }
+    if (!WithShift(press)) StartPatternPlay();
+}
+
 }  // namespace
 
 void FadeChannels() {
@@ -49,18 +63,11 @@ void FadeChannels() {
     }
 }
 
+bool IsTransportPress(const TKeyPress& press) { return press.key == VK_SPACE || press.key == VK_F5; }
+
 void HandleTransport() {
-    int space = Pressed(VK_SPACE);
-    int f5 = Pressed(VK_F5);
-    if ((space || f5) && PlayerState > STATE_EDITING) {
-        StopPlayback();
-        space = f5 = 0;
-    }
-    if (space && !CtrlHeld && !ShiftHeld && PlayerState == STATE_EDITING) {
-        StartPatternPlay();
-        space = 0;
-    }
-    if (((space && CtrlHeld) || f5) && PlayerState == STATE_EDITING) StartSongPlay();
+    TKeyPress press;
+    while (TakeNextPress(IsTransportPress, press)) HandleTransportKey(press);
 
     for (const PlayIcon& icon : PLAY_ICONS) {
         if (!IconButton(icon.x, icon.y, icon.frame)) continue;

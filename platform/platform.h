@@ -147,7 +147,8 @@ struct TAudioDriver {
 
 // ---------------------------------------------------------------------------------------------
 // Polled input, in Windows virtual-key codes of a US keyboard, mapped from physical key
-// positions so the piano layout works on any keyboard layout.
+// positions so the piano layout works on any keyboard layout; each press also carries the letter
+// the layout prints on the key, for the commands.
 // ---------------------------------------------------------------------------------------------
 
 // clang-format off
@@ -170,13 +171,28 @@ enum VirtualKey : int {
 // clang-format on
 constexpr int KEY_CODE_COUNT = 256;
 
-int KeyHitCount(int key);          // presses since the key was last asked (auto-repeat not counted); resets the count
-int KeyHitCountWithCtrl(int key);  // of those, the presses made while Ctrl was down; resets only them
+// Key presses in the order typed, oldest first. Each keeps the key's position, the letter its
+// layout prints on it, and the modifiers physically down at that moment, so a program that looks
+// once a frame still sees what a fast hand did apart.
+constexpr int ModCtrl = 1, ModShift = 2, ModAlt = 4;  // TKeyPress::modifiers, either side
+constexpr int NoLetter = 0;
+struct TKeyPress {
+    int key = 0;        // virtual-key code of the key's position on a US keyboard
+    int letter = 0;     // 'A'..'Z' printed on the key; the position's letter where the layout
+                        // prints no Latin letter; NoLetter for the other keys
+    int modifiers = 0;  // ModCtrl | ModShift | ModAlt down when the key went down
+};
+int KeyPressCount();              // presses not taken yet (auto-repeat never counts)
+TKeyPress KeyPressAt(int index);  // 0 the oldest; an empty press outside 0..KeyPressCount()-1
+void TakeKeyPress(int index);     // removes that press; the later ones move up
+int KeyHitCount(int key);         // takes the key's presses and says how many there were
 // 1 while held. A key released in the frame's events still reads as held in that frame when it
 // went down in them, or, for Ctrl, Shift and Alt, when another key went down while it was held:
 // a combination tapped within a frame reads as held, a modifier let go before a key does not.
 int IsKeyDown(int key);
-void ClearKeyState();  // drops pending presses and forgets held keys until they are pressed anew
+// Drops every press and forgets the held keys until they are pressed anew; Ctrl, Shift and Alt
+// still read as down while they are held, as they are physically.
+void ClearKeyState();
 constexpr int MOUSE_LEFT = 1, MOUSE_RIGHT = 2;
 int MouseHitCount(int button);  // presses of the button since the previous call for it; resets the count
 int GetMouseX();                // client pixels, 0 at the left edge

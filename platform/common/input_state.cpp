@@ -1,20 +1,23 @@
 // Polled input shared by both platforms. The event pumps report presses and releases in one
-// batch per frame; the program asks for counts once per frame.
+// batch per frame; the program takes the presses in order and asks for held keys.
 #include "input_state.h"
 
 #include <array>
+#include <deque>
 
 #include "platform/platform.h"
 
 namespace {
 
 constexpr int MOUSE_BUTTON_SLOTS = 3;  // index 1 left, 2 right
-constexpr int MODIFIERS[] = {VK_LSHIFT, VK_RSHIFT, VK_LCONTROL, VK_RCONTROL, VK_LMENU, VK_RMENU};
-constexpr int CTRL_KEYS[] = {VK_LCONTROL, VK_RCONTROL};
+
+struct Modifier {
+    int key, flag;
+};
+constexpr Modifier MODIFIERS[] = {{VK_LSHIFT, ModShift},  {VK_RSHIFT, ModShift}, {VK_LCONTROL, ModCtrl},
+                                  {VK_RCONTROL, ModCtrl}, {VK_LMENU, ModAlt},    {VK_RMENU, ModAlt}};
 
 struct KeyState {
-    int hitsWithCtrl = 0;  // presses made while Ctrl was down, not asked for yet
-    int hitsWithoutCtrl = 0;
     bool down = false;             // as the events last said
     bool releaseHeldBack = false;  // released in this batch, still reads as held
     bool downInBatch = false;      // went down in this batch
@@ -25,6 +28,7 @@ struct KeyState {
 
 struct InputState {
     std::array<KeyState, KEY_CODE_COUNT> keys{};
+    std::deque<TKeyPress> presses;  // oldest first
     bool asked = false;
     std::array<int, MOUSE_BUTTON_SLOTS> mouseHits{};
     int mouseX = 0, mouseY = 0;
@@ -37,32 +41,27 @@ bool IsKeyCode(int key) { return key >= 0 && key < KEY_CODE_COUNT; }
 bool IsMouseButton(int button) { return button == MOUSE_LEFT || button == MOUSE_RIGHT; }
 
 bool IsModifier(int key) {
-    for (const int modifier : MODIFIERS)
-        if (modifier == key) return true;
+    for (const Modifier& modifier : MODIFIERS)
+        if (modifier.key == key) return true;
     return false;
 }
 
 // Down now as the program sees keys: a key forgotten by ClearKeyState is up.
 bool DownNow(int key) { return Input.keys[key].down && !Input.keys[key].ignoredUntilRelease; }
 
-bool CtrlDownNow() {
-    for (const int ctrl : CTRL_KEYS)
-        if (DownNow(ctrl)) return true;
-    return false;
+int ModifiersDownNow() {
+    int flags = 0;
+    for (const Modifier& modifier : MODIFIERS)
+        if (DownNow(modifier.key)) flags |= modifier.flag;
+    return flags;
 }
 
 void MarkPressedUnderModifiers() {
-    for (const int modifier : MODIFIERS)
-        if (DownNow(modifier)) Input.keys[modifier].pressedUnder = true;
+    for (const Modifier& modifier : MODIFIERS)
+        if (DownNow(modifier.key)) Input.keys[modifier.key].pressedUnder = true;
 }
 
-int TakeCount(int key, int KeyState::*count) {
-    Input.asked = true;
-    if (!IsKeyCode(key)) return 0;
-    const int hits = Input.keys[key].*count;
-    Input.keys[key].*count = 0;
-    return hits;
-}
+bool IsPressIndex(int index) { return index >= 0 && index < static_cast<int>(Input.presses.size()); }
 
 }  // namespace
 
@@ -73,13 +72,14 @@ void InputStartEvents() {
 
 bool InputAskedSinceEvents() { return Input.asked; }
 
-void InputKeyPressed(int key) {
+void InputKeyPressed(int key, int letter) {
     if (!IsKeyCode(key)) return;
     KeyState& k = Input.keys[key];
     // A press without a release in between is a repeat, whatever the event pump believed.
     if (k.down) return;
     if (!IsModifier(key)) MarkPressedUnderModifiers();
-    ++(CtrlDownNow() ? k.hitsWithCtrl : k.hitsWithoutCtrl);
+    if (static_cast<int>(Input.presses.size()) < KeyPressCapacity)
+        Input.presses.push_back(TKeyPress{key, letter, ModifiersDownNow()});
     k.down = k.downInBatch = true;
     k.releaseHeldBack = false;
 }
@@ -92,6 +92,16 @@ void InputKeyReleased(int key) {
     k.down = false;
     k.ignoredUntilRelease = false;
 }
+
+void InputModifierHeld(int key, bool down) {
+    if (!IsModifier(key)) return;
+    KeyState& k = Input.keys[key];
+    k.down = down;
+    k.releaseHeldBack = false;
+    k.ignoredUntilRelease = false;
+}
+
+int InputPositionLetter(int key) { return key >= 'A' && key <= 'Z' ? key : NoLetter; }
 
 void InputMouseMoved(int x, int y) {
     Input.mouseX = x;
@@ -106,23 +116,49 @@ void InputCloseRequested() { ++Input.closeRequests; }
 
 void InputReset() { Input = InputState{}; }
 
-int KeyHitCount(int key) {
-    return TakeCount(key, &KeyState::hitsWithCtrl) + TakeCount(key, &KeyState::hitsWithoutCtrl);
+int KeyPressCount() {
+    Input.asked = true;
+    return static_cast<int>(Input.presses.size());
 }
 
-int KeyHitCountWithCtrl(int key) { return TakeCount(key, &KeyState::hitsWithCtrl); }
+TKeyPress KeyPressAt(int index) {
+    Input.asked = true;
+    return IsPressIndex(index) ? Input.presses[index] : TKeyPress{};
+}
+
+void TakeKeyPress(int index) {
+    Input.asked = true;
+    if (IsPressIndex(index)) Input.presses.erase(Input.presses.begin() + index);
+}
+
+int KeyHitCount(int key) {
+    Input.asked = true;
+    int hits = 0;
+    for (auto press = Input.presses.begin(); press != Input.presses.end();) {
+        if (press->key != key) {
+            ++press;
+            continue;
+        }
+        ++hits;
+        press = Input.presses.erase(press);
+    }
+    return hits;
+}
 
 int IsKeyDown(int key) {
     Input.asked = true;
     return IsKeyCode(key) && (DownNow(key) || Input.keys[key].releaseHeldBack) ? 1 : 0;
 }
 
+// A modifier that is still held stays down: a Ctrl held through Ctrl+Right still makes the next
+// key a Ctrl key, as the hand on it means.
 void ClearKeyState() {
     Input.asked = true;
-    for (KeyState& k : Input.keys) {
-        if (k.down) k.ignoredUntilRelease = true;
-        k.releaseHeldBack = false;
-        k.hitsWithCtrl = k.hitsWithoutCtrl = 0;
+    Input.presses.clear();
+    for (int key = 0; key < KEY_CODE_COUNT; ++key) {
+        KeyState& k = Input.keys[key];
+        if (k.down && !IsModifier(key)) k.ignoredUntilRelease = true;
+        if (!IsModifier(key)) k.releaseHeldBack = false;
     }
 }
 

@@ -119,9 +119,12 @@ std::string HeadlessRendererName() { return Headless.window.open ? Headless.wind
 
 // ---- Input ----------------------------------------------------------------------------------------
 
-void HeadlessKeyDown(int key) {
+void HeadlessKeyDown(int key) { HeadlessLabelledKeyDown(key, InputPositionLetter(key)); }
+
+// Where the layout prints no Latin letter, the real pump gives the position's letter instead.
+void HeadlessLabelledKeyDown(int key, int letter) {
     StartEventsAfterAFrame();
-    InputKeyPressed(key);
+    InputKeyPressed(key, letter == NoLetter ? InputPositionLetter(key) : letter);
 }
 
 void HeadlessKeyUp(int key) {

@@ -22,6 +22,9 @@ void HeadlessAdvanceClock(int millis);
 // script can press and release keys within one frame in any order. The releases that read as
 // held in that frame take effect with the next scripted event, or at the second Flip.
 void HeadlessKeyDown(int key);  // counts one press unless the key is already down
+// The same for a key whose layout prints another letter than its US position (AZERTY's A on
+// the Q position): letter 'A'..'Z', or NoLetter where the layout prints no Latin letter.
+void HeadlessLabelledKeyDown(int key, int letter);
 void HeadlessKeyUp(int key);
 void HeadlessTapKey(int key);  // down and up: one press
 void HeadlessMouseMove(int x, int y);

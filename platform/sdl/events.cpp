@@ -40,7 +40,8 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
 void HandleEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_KEYDOWN:
-            if (!event.key.repeat && KeyOf(event.key) != NO_VIRTUAL_KEY) InputKeyPressed(KeyOf(event.key));
+            if (!event.key.repeat && KeyOf(event.key) != NO_VIRTUAL_KEY)
+                InputKeyPressed(KeyOf(event.key), PrintedLetter(event.key.keysym.sym, KeyOf(event.key)));
             break;
         case SDL_KEYUP:
             if (KeyOf(event.key) != NO_VIRTUAL_KEY) InputKeyReleased(KeyOf(event.key));
@@ -85,6 +86,16 @@ void HandleEventAfterDialog(const SDL_Event& event) {
     }
 }
 
+// The modifiers as SDL holds them now: it reads the keyboard afresh when the window gets the
+// focus back, while the key events during a dialog went to the dialog.
+void TakeHeldModifiers() {
+    static constexpr SDL_Scancode MODIFIERS[] = {SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RSHIFT, SDL_SCANCODE_LCTRL,
+                                                 SDL_SCANCODE_RCTRL,  SDL_SCANCODE_LALT,   SDL_SCANCODE_RALT};
+    const Uint8* held = SDL_GetKeyboardState(nullptr);
+    for (const SDL_Scancode scancode : MODIFIERS)
+        InputModifierHeld(VirtualKeyOfScancode(scancode), held[scancode] != 0);
+}
+
 }  // namespace
 
 void PumpWindowEvents() {
@@ -93,7 +104,8 @@ void PumpWindowEvents() {
     while (SDL_PollEvent(&event)) HandleEvent(event);
 }
 
-// The releases made while a dialog was open take effect at once.
+// The releases made while a dialog was open take effect at once, and a modifier still held
+// reads as held.
 void DropQueuedInput() {
     InputStartEvents();
     SDL_PumpEvents();
@@ -102,5 +114,6 @@ void DropQueuedInput() {
     int count;
     while ((count = SDL_PeepEvents(events, BATCH, SDL_GETEVENT, SDL_KEYDOWN, SDL_MOUSEWHEEL)) > 0)
         for (int i = 0; i < count; ++i) HandleEventAfterDialog(events[i]);
+    TakeHeldModifiers();
     InputStartEvents();
 }

@@ -1,6 +1,7 @@
 // Physical key positions (SDL scancodes) to the Windows virtual-key codes of a US keyboard that
 // the program speaks. Mapping positions rather than symbols keeps the piano layout in place on
-// any keyboard layout.
+// any keyboard layout; the letter printed on a key (SDL's key code) is kept beside it for the
+// command letters.
 #pragma once
 
 #include <SDL.h>
@@ -8,6 +9,7 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/common/input_state.h"
 #include "platform/platform.h"
 
 // A run of keys whose scancodes and key codes both count up one by one.
@@ -87,4 +89,11 @@ inline constexpr std::array<uint8_t, SDL_NUM_SCANCODES> KEY_OF_SCANCODE = [] {
 inline int VirtualKeyOfScancode(int scancode) {
     if (scancode < 0 || scancode >= SDL_NUM_SCANCODES) return NO_VIRTUAL_KEY;
     return KEY_OF_SCANCODE[scancode];
+}
+
+// The letter the layout prints on a key: SDL's key code where it is a Latin letter; where the
+// layout puts none there (Cyrillic, Greek), the letter of the position, as desktop programs do.
+inline int PrintedLetter(SDL_Keycode symbol, int key) {
+    if (symbol >= SDLK_a && symbol <= SDLK_z) return VK_A + static_cast<int>(symbol - SDLK_a);
+    return InputPositionLetter(key);
 }

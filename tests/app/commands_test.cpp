@@ -79,11 +79,12 @@ TEST_F(Commands, NewEmptiesTheSongAndLetsPlaybackGoOn) {
     EXPECT_TRUE(HeadlessFileRequests().empty());
 }
 
-TEST_F(Commands, NewAndWInOneFrameRunNewOnceAndKeepTheWPress) {
+TEST_F(Commands, NewAndWInOneFrameEachRunNew) {
     FillSong();
     CtrlFrame({'N', 'W'});
     EXPECT_EQ(TuneName, "New");
-    EXPECT_EQ(KeyHitCount('W'), 1);
+    EXPECT_TRUE(SongIsEmpty());
+    EXPECT_EQ(KeyPressCount(), 0);
 }
 
 TEST_F(Commands, NewAndSaveInOneFrameAskForAName) {
@@ -183,13 +184,14 @@ TEST_F(Commands, SaveAsLogsTheSongFolderAndKeepsAllWhenCancelled) {
     EXPECT_EQ(LoggedMessages(), std::vector<std::string>{"Save As : " + SongFolder()});
 }
 
-TEST_F(Commands, CtrlHeldThroughADialogReadsUpUntilPressedAnew) {
+TEST_F(Commands, CtrlHeldThroughADialogStillReadsDown) {
     HeadlessKeyDown(VK_LCONTROL);
     Frame({'A'});
-    Frame({'Z'});  // Ctrl is still down, but forgotten: the note key enters its note
-    EXPECT_EQ(CtrlHeld, 0);
-    EXPECT_EQ(SongData[CellStart(0, 0, 0)], 1);
-    EXPECT_EQ(HeadlessFileRequests().size(), 1u);
+    Frame({'Z'});  // Ctrl is still down: Ctrl+Z is nothing
+    EXPECT_EQ(CtrlHeld, 1);
+    EXPECT_TRUE(SongIsEmpty());
+    Frame({'A'});
+    EXPECT_EQ(HeadlessFileRequests().size(), 2u);
 }
 
 TEST_F(Commands, SaveThatCannotBeWrittenTellsTheUser) {

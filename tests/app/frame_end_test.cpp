@@ -45,9 +45,9 @@ TEST_F(FrameEnd, QuitTests) {
         PlayerState = c.state;
         LeftClick = 1;
         if (c.esc) HeadlessTapKey(VK_ESCAPE);
-        if (c.f4) HeadlessKeyDown(VK_F4);
         if (c.leftAlt) HeadlessKeyDown(VK_LMENU);
         if (c.rightAlt) HeadlessKeyDown(VK_RMENU);
+        if (c.f4) HeadlessKeyDown(VK_F4);  // after Alt: F4 quits only with Alt down at its press
         if (c.close) HeadlessRequestClose();
         EXPECT_EQ(HandleQuitKeys(), c.quit) << c.name;
         EXPECT_EQ(PlayerState, c.stateAfter) << c.name;

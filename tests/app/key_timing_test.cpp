@@ -117,8 +117,8 @@ TEST_F(KeyTiming, PressAndReleaseOrdersWithinOneFrame) {
          Tap('V') + KeyEvents{Down(VK_LCONTROL)},
          1,
          0,
-         10,
-         0,
+         11,
+         6,
          false,
          false,
          true},
@@ -195,7 +195,7 @@ TEST_F(KeyTiming, CommandLettersTypedDuringPlaybackAreNotesAfterTheStop) {
     }
 }
 
-TEST_F(KeyTiming, MainAndAlternativeKeyInOneFrameEnterTheNumberTwice) {
+TEST_F(KeyTiming, MainAndAlternativeKeyInOneFrameEnterTheNumberTwiceInThatFrame) {
     const struct {
         int key, alternative, number;
     } pairs[] = {
@@ -204,8 +204,6 @@ TEST_F(KeyTiming, MainAndAlternativeKeyInOneFrameEnterTheNumberTwice) {
         SCOPED_TRACE(pair.number);
         Start();
         Frame(Tap(pair.key) + Tap(pair.alternative));
-        EXPECT_EQ(CursorRow, START_ROW + 1);
-        Frame();
         EXPECT_EQ(CursorRow, START_ROW + 2);
         EXPECT_EQ(Note(START_ROW), pair.number);
         EXPECT_EQ(Note(START_ROW + 1), pair.number);

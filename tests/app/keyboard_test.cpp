@@ -57,17 +57,13 @@ TEST_F(Keyboard, PatternKeysStepWithinZeroTo63InEveryState) {
     }
 }
 
-TEST_F(Keyboard, MainAndKeypadKeyTogetherStepOnceNowAndOnceNextFrame) {
+TEST_F(Keyboard, MainAndKeypadKeyTogetherStepTwiceInTheirFrame) {
     EditPattern = 10;
     Frame({VK_OEM_PLUS, VK_ADD});
-    EXPECT_EQ(EditPattern, 11);
-    Frame();
     EXPECT_EQ(EditPattern, 12);
     Frame();
     EXPECT_EQ(EditPattern, 12);
     Frame({VK_OEM_MINUS, VK_SUBTRACT});
-    EXPECT_EQ(EditPattern, 11);
-    Frame();
     EXPECT_EQ(EditPattern, 10);
 }
 
@@ -158,15 +154,19 @@ TEST_F(Keyboard, LeftAndRightDropEveryOtherPendingKey) {
     }
 }
 
-TEST_F(Keyboard, CtrlHeldThroughACursorMoveReadsUpUntilPressedAnew) {
+TEST_F(Keyboard, CtrlHeldThroughACursorMoveStillReadsDown) {
     HeadlessKeyDown(VK_LCONTROL);
     Frame({VK_RIGHT});
     EXPECT_EQ(CtrlHeld, 1);
     Frame({'Z'});
-    EXPECT_EQ(CtrlHeld, 0);
-    EXPECT_EQ(CursorStep, 1);
+    EXPECT_EQ(CtrlHeld, 1);
+    EXPECT_EQ(CursorStep, 4);
     EXPECT_EQ(CursorColumn, 1);
-    EXPECT_EQ(CursorValue(), 1);  // the entry keys act again
+    EXPECT_EQ(CursorValue(), 0);  // Ctrl+Z is no entry
+    HeadlessKeyUp(VK_LCONTROL);
+    Frame({'Z'});
+    EXPECT_EQ(CtrlHeld, 0);
+    EXPECT_EQ(CursorValue(), 1);
 }
 
 // ---- Note entry ----------------------------------------------------------------------------------
@@ -229,9 +229,9 @@ TEST_F(Keyboard, EntryKeysOfEachColumn) {
     const EntryCase cases[] = {
         {"Enter cuts the note", 0, 13, 30, {{VK_RETURN}}, 0, 31, 1},
         {"Backspace clears note and volume", 0, 13, 30, {{VK_BACK}}, 0, 0, 1},
-        {"two note keys: the later in the table wins", 0, 0, 0, {{'P', 'Z'}}, 29, 30, 2},
-        {"Enter and a note", 0, 0, 0, {{VK_RETURN, 'Q'}}, 13, 30, 2},
-        {"main and alternative: once now, once next frame", 0, 0, 0, {{'Q', VK_OEM_COMMA}}, 13, 30, 1},
+        {"two note keys: the first typed here, the next one row down", 0, 0, 0, {{'P', 'Z'}}, 29, 30, 2},
+        {"Enter and a note: the cut here, the note one row down", 0, 0, 0, {{VK_RETURN, 'Q'}}, 0, 31, 2},
+        {"main and alternative: both in their frame", 0, 0, 0, {{'Q', VK_OEM_COMMA}}, 13, 30, 2},
         {"keypad digits do nothing in the note column", 0, 0, 0, {{VK_NUMPAD0 + 5}}, 0, 0, 0},
         {"volume: Enter", 1, 7, 0, {{VK_RETURN}}, 31, 0, 0},
         {"volume: Backspace", 1, 7, 0, {{VK_BACK}}, 0, 0, 0},
@@ -240,7 +240,15 @@ TEST_F(Keyboard, EntryKeysOfEachColumn) {
         {"volume: keypad 3 then 5", 1, 0, 0, {{VK_NUMPAD0 + 3}, {VK_NUMPAD0 + 5}}, 5, 0, 0},
         {"volume: keypad 5 then 0", 1, 0, 0, {{VK_NUMPAD0 + 5}, {VK_NUMPAD0 + 0}}, 0, 0, 0},
         {"volume: from 31, keypad 5", 1, 31, 0, {{VK_NUMPAD0 + 5}}, 15, 0, 0},
-        {"volume: keypad 3 and 1 in one frame", 1, 0, 0, {{VK_NUMPAD0 + 3, VK_NUMPAD0 + 1}}, 13, 0, 0},
+        {"volume: keypad 3 and 1 in one frame, in the order typed",
+         1,
+         0,
+         0,
+         {{VK_NUMPAD0 + 3, VK_NUMPAD0 + 1}},
+         31,
+         0,
+         0},
+        {"volume: keypad 1 and 3 in one frame", 1, 0, 0, {{VK_NUMPAD0 + 1, VK_NUMPAD0 + 3}}, 13, 0, 0},
         {"volume: Enter and Backspace", 1, 7, 0, {{VK_RETURN, VK_BACK}}, 0, 0, 0},
         {"volume: Enter, Backspace and a number", 1, 7, 0, {{VK_RETURN, VK_BACK, 'R'}}, 18, 0, 0},
         {"volume: a number, then a keypad digit shifted in", 1, 0, 0, {{'Z', VK_NUMPAD0 + 5}}, 15, 0, 0},
@@ -270,13 +278,14 @@ TEST_F(Keyboard, EntryKeysOfEachColumn) {
     }
 }
 
-TEST_F(Keyboard, AlternativeKeyPressedWithTheMainKeyActsAgainNextFrame) {
+TEST_F(Keyboard, AlternativeKeyPressedWithTheMainKeyActsInTheSameFrame) {
     CursorRow = 10;
     Frame({'Q', VK_OEM_COMMA});
-    EXPECT_EQ(CursorRow, 11);
+    EXPECT_EQ(CursorRow, 12);
+    EXPECT_EQ(SongData[CellStart(0, 0, 10)], 13);
+    EXPECT_EQ(SongData[CellStart(0, 0, 11)], 13);
     Frame();
     EXPECT_EQ(CursorRow, 12);
-    EXPECT_EQ(SongData[CellStart(0, 0, 11)], 13);
 }
 
 TEST_F(Keyboard, EnterNoteWritesTheCellMovesAndSounds) {
@@ -329,18 +338,19 @@ TEST_F(Keyboard, CellIndexFollowsTheCursorKeysOfThisFrame) {
 
 // ---- Ctrl and playback keep the presses -----------------------------------------------------------
 
-TEST_F(Keyboard, CtrlBlocksEntryAndThePressActsInTheFirstFrameWithoutCtrl) {
+TEST_F(Keyboard, KeysPressedWithCtrlNeverEnterAnything) {
     CursorRow = 10;
     HeadlessKeyDown(VK_LCONTROL);
-    Frame({'Z', VK_NUMPAD0 + 4});
-    EXPECT_EQ(SongData[CellStart(0, 0, 10)], 0);
+    Frame({'Z', 'Q', 'Y', VK_RETURN, VK_NUMPAD0 + 4});
     EXPECT_EQ(CursorRow, 10);
-    Frame();
-    EXPECT_EQ(SongData[CellStart(0, 0, 10)], 0);
     HeadlessKeyUp(VK_LCONTROL);
-    CursorColumn = 1;  // as if moved by a click: the kept presses act in the column under the cursor now
     Frame();
-    EXPECT_EQ(SongData[CellStart(0, 0, 10) + 1], 14);
+    CursorColumn = 1;  // as if moved by a click: no kept press waits for the volume column
+    Frame();
+    EXPECT_EQ(CursorRow, 10);
+    for (int value : SongData) ASSERT_EQ(value, 0);
+    Frame({'Z'});
+    EXPECT_EQ(SongData[CellStart(0, 0, 10) + 1], 1);  // without Ctrl the keys enter again
 }
 
 TEST_F(Keyboard, KeysPressedDuringPlaybackActWhenItStops) {
@@ -355,7 +365,7 @@ TEST_F(Keyboard, KeysPressedDuringPlaybackActWhenItStops) {
         EXPECT_EQ(SongData[CellStart(0, 0, 10)], 0);
         PlayerState = STATE_EDITING;
         Frame();
-        EXPECT_EQ(SongData[CellStart(0, 0, 11)], 13);  // Down first, then the note
+        EXPECT_EQ(SongData[CellStart(0, 0, 10)], 13);  // in the order typed: the note, then Down
         EXPECT_EQ(CursorRow, 12);
     }
 }

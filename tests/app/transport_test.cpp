@@ -27,13 +27,15 @@ struct Frame {
     Icon click = NO_ICON;
 };
 
-// One frame's input as the transport stage sees it: presses since the last frame, the modifier
-// flags sampled by the keyboard stage, and a click sampled at the end of the previous frame.
+// One frame's input as the transport stage sees it: presses since the last frame, each made with
+// the modifiers of the frame down, and a click sampled at the end of the previous frame.
 void RunTransport(const Frame& frame) {
+    if (frame.ctrl) HeadlessKeyDown(VK_LCONTROL);
+    if (frame.shift) HeadlessKeyDown(VK_RSHIFT);
     if (frame.space) HeadlessTapKey(VK_SPACE);
     if (frame.f5) HeadlessTapKey(VK_F5);
-    CtrlHeld = frame.ctrl;
-    ShiftHeld = frame.shift;
+    HeadlessKeyUp(VK_LCONTROL);
+    HeadlessKeyUp(VK_RSHIFT);
     const int iconY[] = {0, 32, 72};
     HeadlessMouseMove(frame.click == NO_ICON ? 400 : 636, frame.click == NO_ICON ? 300 : iconY[frame.click]);
     LeftClick = frame.click == NO_ICON ? 0 : 1;
@@ -57,7 +59,7 @@ TEST_F(Transport, KeysAndIconsMoveThePlayerState) {
         {"F5", STATE_EDITING, {.f5 = true}, STATE_SONG},
         {"Shift+F5", STATE_EDITING, {.f5 = true, .shift = true}, STATE_SONG},
         {"Ctrl+F5", STATE_EDITING, {.f5 = true, .ctrl = true}, STATE_SONG},
-        {"Space and F5", STATE_EDITING, {.space = true, .f5 = true}, STATE_PATTERN},
+        {"Space and F5: each press acts, in order", STATE_EDITING, {.space = true, .f5 = true}, STATE_EDITING},
         {"pattern icon", STATE_EDITING, {.click = PATTERN_ICON}, STATE_PATTERN},
         {"song icon", STATE_EDITING, {.click = SONG_ICON}, STATE_SONG},
         {"Space and the pattern icon", STATE_EDITING, {.space = true, .click = PATTERN_ICON}, STATE_EDITING},
@@ -66,7 +68,7 @@ TEST_F(Transport, KeysAndIconsMoveThePlayerState) {
         {"Ctrl+Space stops pattern play", STATE_PATTERN, {.space = true, .ctrl = true}, STATE_EDITING},
         {"Shift+Space stops pattern play", STATE_PATTERN, {.space = true, .shift = true}, STATE_EDITING},
         {"Shift+F5 stops pattern play", STATE_PATTERN, {.f5 = true, .shift = true}, STATE_EDITING},
-        {"Space and F5 stop pattern play", STATE_PATTERN, {.space = true, .f5 = true}, STATE_EDITING},
+        {"Space stops pattern play, then F5 starts a song", STATE_PATTERN, {.space = true, .f5 = true}, STATE_SONG},
         {"song icon stops pattern play", STATE_PATTERN, {.click = SONG_ICON}, STATE_EDITING},
         {"pattern icon stops pattern play", STATE_PATTERN, {.click = PATTERN_ICON}, STATE_EDITING},
         {"Space stops pattern play, the song icon starts a song",

@@ -42,18 +42,20 @@ TEST_F(PlatformInput, HeldFlagFollowsDownAndUp) {
 
 TEST_F(PlatformInput, ClearKeyStateForgetsPressesAndHeldKeysUntilPressedAnew) {
     HeadlessTapKey(VK_F5);
-    HeadlessKeyDown(VK_LCONTROL);
+    HeadlessKeyDown(VK_LSHIFT);  // a modifier is not forgotten: it reads down while held
+    HeadlessKeyDown(VK_DOWN);
     ClearKeyState();
     EXPECT_EQ(KeyHitCount(VK_F5), 0);
-    EXPECT_EQ(KeyHitCount(VK_LCONTROL), 0);
-    EXPECT_EQ(IsKeyDown(VK_LCONTROL), 0);
-    HeadlessKeyDown(VK_LCONTROL);  // still the same hold, as a repeating keyboard would report it
-    EXPECT_EQ(IsKeyDown(VK_LCONTROL), 0);
-    EXPECT_EQ(KeyHitCount(VK_LCONTROL), 0);
-    HeadlessKeyUp(VK_LCONTROL);
-    HeadlessKeyDown(VK_LCONTROL);
-    EXPECT_EQ(IsKeyDown(VK_LCONTROL), 1);
-    EXPECT_EQ(KeyHitCount(VK_LCONTROL), 1);
+    EXPECT_EQ(KeyHitCount(VK_DOWN), 0);
+    EXPECT_EQ(IsKeyDown(VK_DOWN), 0);
+    EXPECT_EQ(IsKeyDown(VK_LSHIFT), 1);
+    HeadlessKeyDown(VK_DOWN);  // still the same hold, as a repeating keyboard would report it
+    EXPECT_EQ(IsKeyDown(VK_DOWN), 0);
+    EXPECT_EQ(KeyHitCount(VK_DOWN), 0);
+    HeadlessKeyUp(VK_DOWN);
+    HeadlessKeyDown(VK_DOWN);
+    EXPECT_EQ(IsKeyDown(VK_DOWN), 1);
+    EXPECT_EQ(KeyHitCount(VK_DOWN), 1);
 }
 
 TEST_F(PlatformInput, KeyCodesOutsideTheTableAreIgnored) {

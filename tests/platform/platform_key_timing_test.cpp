@@ -2,12 +2,30 @@
 // with Ctrl down.
 #include <gtest/gtest.h>
 
+#include <iterator>
+
+#include "platform/common/input_state.h"
 #include "support/fresh_program.h"
 #include "support/key_events.h"
 
 namespace {
 
 class PlatformKeyTiming : public FreshProgram {};
+
+// Takes the key's presses made with Ctrl down, as a command would.
+int TakeCtrlPresses(int key) {
+    int hits = 0;
+    for (int i = 0; i < KeyPressCount();) {
+        const TKeyPress press = KeyPressAt(i);
+        if (press.key == key && (press.modifiers & ModCtrl) != 0) {
+            TakeKeyPress(i);
+            ++hits;
+        } else {
+            ++i;
+        }
+    }
+    return hits;
+}
 
 TEST_F(PlatformKeyTiming, ModifiersReadAsDownWhenTheFramesKeysWerePressed) {
     struct Case {
@@ -83,7 +101,7 @@ TEST_F(PlatformKeyTiming, ModifiersReadAsDownWhenTheFramesKeysWerePressed) {
         EXPECT_EQ(IsKeyDown(VK_LSHIFT) || IsKeyDown(VK_RSHIFT), c.shiftDown);
         EXPECT_EQ(IsKeyDown(VK_LMENU) || IsKeyDown(VK_RMENU), c.altDown);
         EXPECT_EQ(IsKeyDown(VK_F4), c.f4Down);
-        EXPECT_EQ(KeyHitCountWithCtrl('S'), c.sWithCtrl);
+        EXPECT_EQ(TakeCtrlPresses('S'), c.sWithCtrl);
         EXPECT_EQ(KeyHitCount('S'), c.sWithoutCtrl);
     }
 }
@@ -95,32 +113,68 @@ TEST_F(PlatformKeyTiming, HeldBackReleasesTakeEffectWithTheNextFramesEvents) {
     HeadlessTapKey('N');
     EXPECT_EQ(IsKeyDown(VK_LCONTROL), 0);
     EXPECT_EQ(IsKeyDown('S'), 0);
-    EXPECT_EQ(KeyHitCountWithCtrl('N'), 0);
+    EXPECT_EQ(TakeCtrlPresses('N'), 0);
     EXPECT_EQ(KeyHitCount('N'), 1);
 }
 
-TEST_F(PlatformKeyTiming, KeyHitCountTakesBothKindsAndTheCtrlCountOnlyItsOwn) {
+TEST_F(PlatformKeyTiming, PressesKeepTheirOrderAndTheModifiersDownAtEach) {
     HeadlessTapKey('X');
     HeadlessKeyDown(VK_LCONTROL);
     HeadlessTapKey('X');
-    HeadlessTapKey('X');
-    EXPECT_EQ(KeyHitCountWithCtrl('X'), 2);
-    EXPECT_EQ(KeyHitCountWithCtrl('X'), 0);
-    EXPECT_EQ(KeyHitCount('X'), 1);
-    HeadlessTapKey('X');
-    EXPECT_EQ(KeyHitCount('X'), 1);
-    EXPECT_EQ(KeyHitCountWithCtrl('X'), 0);
-    EXPECT_EQ(KeyHitCountWithCtrl(-1), 0);
-    EXPECT_EQ(KeyHitCountWithCtrl(KEY_CODE_COUNT), 0);
+    HeadlessKeyDown(VK_RSHIFT);
+    HeadlessTapKey(VK_DOWN);
+    HeadlessKeyUp(VK_LCONTROL);
+    HeadlessKeyDown(VK_LMENU);
+    HeadlessTapKey(VK_F4);
+    HeadlessLabelledKeyDown('Q', 'A');       // AZERTY: A printed on the Q position
+    HeadlessLabelledKeyDown('W', NoLetter);  // a layout without Latin letters: the position's
+    HeadlessTapKey(VK_F5);
+    const struct {
+        int key, letter, modifiers;
+    } expected[] = {
+        {'X', 'X', 0},
+        {VK_LCONTROL, NoLetter, 0},
+        {'X', 'X', ModCtrl},
+        {VK_RSHIFT, NoLetter, ModCtrl},
+        {VK_DOWN, NoLetter, ModCtrl | ModShift},
+        {VK_LMENU, NoLetter, ModShift},
+        {VK_F4, NoLetter, ModShift | ModAlt},
+        {'Q', 'A', ModShift | ModAlt},
+        {'W', 'W', ModShift | ModAlt},
+        {VK_F5, NoLetter, ModShift | ModAlt},
+    };
+    ASSERT_EQ(KeyPressCount(), static_cast<int>(std::size(expected)));
+    for (int i = 0; i < KeyPressCount(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(KeyPressAt(i).key, expected[i].key);
+        EXPECT_EQ(KeyPressAt(i).letter, expected[i].letter);
+        EXPECT_EQ(KeyPressAt(i).modifiers, expected[i].modifiers);
+    }
+    TakeKeyPress(1);
+    EXPECT_EQ(KeyPressAt(1).modifiers, ModCtrl);  // the later ones moved up
+    EXPECT_EQ(KeyPressAt(KeyPressCount()).key, 0);
+    EXPECT_EQ(KeyPressAt(-1).key, 0);
+    EXPECT_EQ(KeyHitCount('X'), 2);
+    EXPECT_EQ(KeyPressAt(0).key, VK_RSHIFT);
 }
 
-TEST_F(PlatformKeyTiming, ACtrlForgottenByClearKeyStateGivesPressesWithoutCtrl) {
+TEST_F(PlatformKeyTiming, ACtrlHeldThroughClearKeyStateStillMarksThePresses) {
     HeadlessKeyDown(VK_LCONTROL);
+    HeadlessKeyDown('S');
     ClearKeyState();
+    EXPECT_EQ(KeyPressCount(), 0);
+    EXPECT_EQ(IsKeyDown(VK_LCONTROL), 1);
+    EXPECT_EQ(IsKeyDown('S'), 0);  // forgotten until let go
     HeadlessTapKey('N');
-    EXPECT_EQ(KeyHitCountWithCtrl('N'), 0);
-    EXPECT_EQ(KeyHitCount('N'), 1);
-    EXPECT_EQ(IsKeyDown(VK_LCONTROL), 0);
+    EXPECT_EQ(TakeCtrlPresses('N'), 1);
+}
+
+TEST_F(PlatformKeyTiming, PressesBeyondTheCapacityAreDropped) {
+    for (int i = 0; i < KeyPressCapacity + 10; ++i) HeadlessTapKey(i % 2 == 0 ? 'Q' : 'W');
+    HeadlessTapKey('E');
+    EXPECT_EQ(KeyPressCount(), KeyPressCapacity);
+    EXPECT_EQ(KeyPressAt(0).key, 'Q');
+    EXPECT_EQ(KeyPressAt(KeyPressCapacity - 1).key, 'W');
 }
 
 }  // namespace

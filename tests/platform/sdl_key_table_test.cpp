@@ -89,4 +89,27 @@ TEST(SdlKeyTable, NoTwoKeysShareACodeExceptEnterAndTheIsoBackslash) {
     }
 }
 
+// The command letters follow the layout's printed letter; without a Latin letter there, the
+// position's letter; keys off the letters have none.
+TEST(SdlKeyTable, PrintedLetterFollowsTheLayoutAndFallsBackToThePosition) {
+    const struct {
+        const char* layout;
+        SDL_Keycode symbol;
+        int key, letter;
+    } cases[] = {
+        {"US Q", SDLK_q, 'Q', 'Q'},
+        {"AZERTY A on the Q position", SDLK_a, 'Q', 'A'},
+        {"AZERTY Z on the W position", SDLK_z, 'W', 'Z'},
+        {"AZERTY W on the Z position", SDLK_w, 'Z', 'W'},
+        {"QWERTZ Z on the Y position", SDLK_z, 'Y', 'Z'},
+        {"Cyrillic on the S position", 0x044B, 'S', 'S'},
+        {"Greek on the N position", 0x03BD, 'N', 'N'},
+        {"AZERTY M on the semicolon position", SDLK_m, VK_OEM_1, 'M'},
+        {"a digit", SDLK_1, '1', NoLetter},
+        {"AZERTY's ampersand on the 1 position", SDLK_AMPERSAND, '1', NoLetter},
+        {"F4", SDLK_F4, VK_F4, NoLetter},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PrintedLetter(c.symbol, c.key), c.letter) << c.layout;
+}
+
 }  // namespace

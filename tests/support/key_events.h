@@ -8,12 +8,16 @@
 struct KeyEvent {
     bool down;
     int key;
+    bool labelled = false;  // down: the layout prints letter on the key, not its US letter
+    int letter = NoLetter;
 };
 using KeyEvents = std::vector<KeyEvent>;
 
 inline KeyEvent Down(int key) { return {true, key}; }
 inline KeyEvent Up(int key) { return {false, key}; }
 inline KeyEvents Tap(int key) { return {Down(key), Up(key)}; }
+// A key of another layout: at the US position key, printed letter (NoLetter: no Latin letter).
+inline KeyEvents TapLabelled(int key, int letter) { return {KeyEvent{true, key, true, letter}, Up(key)}; }
 
 inline KeyEvents operator+(KeyEvents a, const KeyEvents& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -21,5 +25,12 @@ inline KeyEvents operator+(KeyEvents a, const KeyEvents& b) {
 }
 
 inline void ScriptKeys(const KeyEvents& events) {
-    for (const KeyEvent& e : events) e.down ? HeadlessKeyDown(e.key) : HeadlessKeyUp(e.key);
+    for (const KeyEvent& e : events) {
+        if (!e.down)
+            HeadlessKeyUp(e.key);
+        else if (e.labelled)
+            HeadlessLabelledKeyDown(e.key, e.letter);
+        else
+            HeadlessKeyDown(e.key);
+    }
 }
