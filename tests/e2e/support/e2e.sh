@@ -10,6 +10,8 @@
 #                           into the window that has the keyboard focus (a dialog while one is
 #                           open), so the runs also prove where the focus is
 #   e2e_key_to WINDOW KEY...  the same, sent to that window whatever has the focus
+#   e2e_fast WORD...        xdotool commands chained with no delay anywhere ("key q keydown ctrl
+#                           key s keyup ctrl"): a fast hand, several key events in one frame
 #   e2e_hold KEYS SECONDS   holds a key combination down for that long, then lets go
 #   e2e_type TEXT           types text into the focused window (a dialog's entry)
 #   e2e_move X Y / e2e_click X Y [BUTTON]   pointer in window pixels; 1 left, 3 right
@@ -212,6 +214,17 @@ e2e_key_to() {
     local window=$1
     shift
     xdotool key --window "$window" --delay "$E2E_KEY_DELAY_MS" "$@"
+}
+
+e2e_fast() {
+    local args=() word
+    for word in "$@"; do
+        case $word in
+            key | keydown | keyup) args+=("$word" --delay 0) ;;
+            *) args+=("$word") ;;
+        esac
+    done
+    xdotool "${args[@]}"
 }
 
 e2e_hold() {
