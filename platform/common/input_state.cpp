@@ -78,8 +78,8 @@ void InputKeyPressed(int key, int letter) {
     // A press without a release in between is a repeat, whatever the event pump believed.
     if (k.down) return;
     if (!IsModifier(key)) MarkPressedUnderModifiers();
-    if (static_cast<int>(Input.presses.size()) < KeyPressCapacity)
-        Input.presses.push_back(TKeyPress{key, letter, ModifiersDownNow()});
+    if (static_cast<int>(Input.presses.size()) == KeyPressCapacity) Input.presses.pop_front();
+    Input.presses.push_back(TKeyPress{key, letter, ModifiersDownNow()});
     k.down = k.downInBatch = true;
     k.releaseHeldBack = false;
 }

@@ -10,8 +10,9 @@
 // Ctrl+S tapped within a frame reads as a combination, while Ctrl let go before N reads as up.
 #pragma once
 
-// Presses typed faster than the program takes them (a stalled frame, a long playback) are kept
-// up to this many; later ones are dropped rather than let the queue grow without end.
+// Presses not taken yet (letters typed during a long playback wait for its stop) are kept up to
+// this many; beyond it the oldest goes, so the queue cannot grow without end and the newest
+// press, a Space that stops, still counts.
 constexpr int KeyPressCapacity = 256;
 
 void InputStartEvents();       // a new batch: the releases held back so far take effect

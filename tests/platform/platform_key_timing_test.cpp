@@ -169,12 +169,12 @@ TEST_F(PlatformKeyTiming, ACtrlHeldThroughClearKeyStateStillMarksThePresses) {
     EXPECT_EQ(TakeCtrlPresses('N'), 1);
 }
 
-TEST_F(PlatformKeyTiming, PressesBeyondTheCapacityAreDropped) {
-    for (int i = 0; i < KeyPressCapacity + 10; ++i) HeadlessTapKey(i % 2 == 0 ? 'Q' : 'W');
-    HeadlessTapKey('E');
+TEST_F(PlatformKeyTiming, BeyondTheCapacityTheOldestPressesGo) {
+    for (int i = 0; i < KeyPressCapacity + 9; ++i) HeadlessTapKey(i % 2 == 0 ? 'Q' : 'W');
+    HeadlessTapKey(VK_SPACE);
     EXPECT_EQ(KeyPressCount(), KeyPressCapacity);
-    EXPECT_EQ(KeyPressAt(0).key, 'Q');
-    EXPECT_EQ(KeyPressAt(KeyPressCapacity - 1).key, 'W');
+    EXPECT_EQ(KeyPressAt(0).key, 'Q');  // the ten oldest went, five Q and five W
+    EXPECT_EQ(KeyPressAt(KeyPressCapacity - 1).key, VK_SPACE);
 }
 
 }  // namespace
