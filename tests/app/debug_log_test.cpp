@@ -33,6 +33,15 @@ TEST_F(DebugLog, IsQuietWhenOff) {
     EXPECT_FALSE(std::filesystem::exists("debug.txt"));
 }
 
+TEST_F(DebugLog, ReadsTheClockOnlyForALineItWrites) {
+    const int before = HeadlessClockReads();
+    LogMessage("off");
+    EXPECT_EQ(HeadlessClockReads(), before);
+    OpenDebugLog();
+    LogMessage("on");
+    EXPECT_EQ(HeadlessClockReads(), before + 1);
+}
+
 TEST_F(DebugLog, ClosingKeepsTheLinesAndDropsLaterMessages) {
     OpenDebugLog();
     LogMessage("kept");
