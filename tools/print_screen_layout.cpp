@@ -25,7 +25,7 @@ void PrintColour(const char* name, int red, int green, int blue) {
 }
 
 void PrintSchemeColour(const char* name, int kind) {
-    SetSchemeColour(kind, FULL_BRIGHTNESS);
+    SetSchemeColor(kind, FULL_BRIGHTNESS);
     int red, green, blue;
     CurrentColor(red, green, blue);
     PrintColour(name, red, green, blue);
@@ -60,7 +60,7 @@ int main() {
     PrintNumber("GRID_ROWS", GRID_ROW_HEIGHT);
     HeadlessReset();
     PrintSchemeColour("WHITE", KIND_CURSOR_FIELD);
-    PrintSchemeColour("YELLOW", KIND_CURSOR_ROW);
+    PrintSchemeColour("YELLOW", KIND_CURSOR_ROW_OR_MUTED);
     PrintSchemeColour("ORANGE", KIND_CURSOR_CHANNEL);
     PrintSchemeColour("BLUE", KIND_CHANNEL);
     PrintColour("PANEL", PANEL_RED, PANEL_GREEN, PANEL_BLUE);

@@ -23,7 +23,7 @@ constexpr float FULL = FULL_BRIGHTNESS, BEAT = BEAT_ROW_BRIGHTNESS, DIM = OTHER_
 // The colour the program draws a kind in at a brightness. The palette's own values are written
 // down once, in the tests of the palette below; every other test names a colour by its kind.
 uint32_t Scheme(int kind, float brightness) {
-    SetSchemeColour(kind, brightness);
+    SetSchemeColor(kind, brightness);
     int red, green, blue;
     CurrentColor(red, green, blue);
     return Rgb(red, green, blue);
@@ -58,7 +58,7 @@ protected:
     }
 };
 
-// ---- The palette: SetSchemeColour and the greys -------------------------------------------------
+// ---- The palette: SetSchemeColor and the greys -------------------------------------------------
 
 struct SchemeCase {
     int kind;
@@ -165,16 +165,16 @@ TEST_F(PatternGrid, FieldsTakeTheColourOfCursorStateContentsBeatAndMute) {
         {"cursor channel, empty, beat row", 0, 0, 0, 32, NOTE, 0, 0, 0, 0, 0, KIND_CURSOR_CHANNEL, BEAT},
         {"cursor channel, empty, other row", 0, 0, 0, 33, EFFECT, 0, 0, 0, 0, 0, KIND_CURSOR_CHANNEL, DIM},
         {"cursor channel, filled", 0, 0, 0, 33, VOLUME, 0, 5, 0, 0, 0, KIND_CURSOR_CHANNEL, FULL},
-        {"cursor row of the cursor channel", 0, 0, 0, 30, VOLUME, 0, 0, 0, 0, 0, KIND_CURSOR_ROW, FULL},
+        {"cursor row of the cursor channel", 0, 0, 0, 30, VOLUME, 0, 0, 0, 0, 0, KIND_CURSOR_ROW_OR_MUTED, FULL},
         {"field under the cursor", 0, 0, 0, 30, NOTE, 0, 0, 0, 0, 0, KIND_CURSOR_FIELD, FULL},
         {"field under the cursor, effect column", 0, 2, 0, 30, EFFECT, 0, 0, 3, 9, 0, KIND_CURSOR_FIELD, FULL},
         {"pattern play colours as editing", 1, 1, 0, 30, VOLUME, 0, 0, 0, 0, 0, KIND_CURSOR_FIELD, FULL},
         {"muted note, empty, other row", 0, 0, 2, 33, NOTE, 0, 0, 0, 0, 1, KIND_MUTED_NOTE, DIM},
-        {"muted volume, empty, other row", 0, 0, 2, 33, VOLUME, 0, 0, 0, 0, 1, KIND_CURSOR_ROW, DIM},
-        {"muted effect, beat row", 0, 0, 2, 32, EFFECT, 0, 0, 0, 0, 1, KIND_CURSOR_ROW, BEAT},
+        {"muted volume, empty, other row", 0, 0, 2, 33, VOLUME, 0, 0, 0, 0, 1, KIND_CURSOR_ROW_OR_MUTED, DIM},
+        {"muted effect, beat row", 0, 0, 2, 32, EFFECT, 0, 0, 0, 0, 1, KIND_CURSOR_ROW_OR_MUTED, BEAT},
         {"muted filled note, beat row", 0, 0, 2, 32, NOTE, 13, 30, 0, 0, 1, KIND_MUTED_NOTE, BEAT},
         {"muted cursor field is not white", 0, 0, 0, 30, NOTE, 0, 0, 0, 0, 1, KIND_MUTED_NOTE, DIM},
-        {"muted cursor row volume", 0, 0, 0, 30, VOLUME, 5, 5, 0, 0, 1, KIND_CURSOR_ROW, DIM},
+        {"muted cursor row volume", 0, 0, 0, 30, VOLUME, 5, 5, 0, 0, 1, KIND_CURSOR_ROW_OR_MUTED, DIM},
         {"pattern break", 0, 0, 2, 33, EFFECT, 0, 0, 8, 17, 0, KIND_BREAK, FULL},
         {"pattern break, muted", 0, 0, 2, 33, EFFECT, 0, 0, 8, 0, 1, KIND_BREAK, FULL},
         {"pattern break under the cursor", 0, 2, 0, 30, EFFECT, 0, 0, 8, 1, 0, KIND_BREAK, FULL},
