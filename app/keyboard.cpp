@@ -33,7 +33,7 @@ constexpr int NO_VOLUME = 0;
 constexpr int DECIMAL = 10;
 constexpr int KEYPAD_DIGITS = DECIMAL;
 constexpr int TWO_DIGITS = DECIMAL * DECIMAL;  // a keypad digit keeps the last two decimal digits
-constexpr float PREVIEW_LEVEL = 4.0f;          // a typed note starts at the top of its envelope
+constexpr float PREVIEW_LEVEL = DrumLevel;     // a typed note starts at the top of its envelope
 
 // Rows a cursor key or an entered note moves, by [Shift][Ctrl].
 constexpr int CURSOR_STEPS[2][2] = {{1, 4}, {8, 16}};

@@ -25,12 +25,12 @@ constexpr StatusRule STATUS_TEXTS[] = {
     {STATE_SONG, ANY, ANY, "Playing Song"},
     {STATE_EDITING, NOTE_COLUMN, ANY, "Note"},
     {STATE_EDITING, VOLUME_COLUMN, ANY, "Volume"},
-    {STATE_EDITING, EFFECT_COLUMN, 1, " 1 [z] - Pitch Up"},
-    {STATE_EDITING, EFFECT_COLUMN, 2, " 2 [s] - Pitch Down"},
-    {STATE_EDITING, EFFECT_COLUMN, 3, " 3 [x] - Pitch Up Fast"},
-    {STATE_EDITING, EFFECT_COLUMN, 4, " 4 [d] - Pitch Down Fast"},
-    {STATE_EDITING, EFFECT_COLUMN, 8, " 8 [b] - Pattern Break"},
-    {STATE_EDITING, EFFECT_COLUMN, 27, "27 [o] - Order"},
+    {STATE_EDITING, EFFECT_COLUMN, EffectPitchUp, " 1 [z] - Pitch Up"},
+    {STATE_EDITING, EFFECT_COLUMN, EffectPitchDown, " 2 [s] - Pitch Down"},
+    {STATE_EDITING, EFFECT_COLUMN, EffectPitchUpFast, " 3 [x] - Pitch Up Fast"},
+    {STATE_EDITING, EFFECT_COLUMN, EffectPitchDownFast, " 4 [d] - Pitch Down Fast"},
+    {STATE_EDITING, EFFECT_COLUMN, EffectPatternBreak, " 8 [b] - Pattern Break"},
+    {STATE_EDITING, EFFECT_COLUMN, EffectOrder, "27 [o] - Order"},
     {STATE_EDITING, EFFECT_COLUMN, ANY, "Effect (Keyboard = effect, Numpad = value)"},
 };
 

@@ -5,10 +5,10 @@
 
 #include <cmath>
 
+#include "row_playback.h"
+
 namespace {
 
-constexpr float MAX_LEVEL = 4.0f;  // a drum hit's level, the highest an envelope starts at
-constexpr float MAX_VOLUME = 1.0f;
 constexpr int CURSOR_COLUMNS = 3;  // note, volume, effect and value
 constexpr int CURSOR_STEPS[] = {1, 4, 8, 16};
 
@@ -39,8 +39,8 @@ bool SettingsInRange() {
 }
 
 bool ChannelInRange(int channel) {
-    return InRange(ChannelPattern[channel], 0, PatternCount - 1) && InRange(ChannelLevel[channel], 0.0f, MAX_LEVEL) &&
-           InRange(ChannelVolume[channel], 0.0f, MAX_VOLUME);
+    return InRange(ChannelPattern[channel], 0, PatternCount - 1) && InRange(ChannelLevel[channel], 0.0f, DrumLevel) &&
+           InRange(ChannelVolume[channel], 0.0f, FullVolume);
 }
 
 bool ChannelsInRange() {

@@ -29,6 +29,14 @@ constexpr int VOLUME_COLUMN = 1;  // 1..30 a volume, 31 the cut, 0 none
 constexpr int EFFECT_COLUMN = 2;  // effect number, 0 none
 constexpr int VALUE_COLUMN = 3;   // the effect's value
 
+// Effect numbers of the effect column; every other number does nothing.
+constexpr int EffectPitchUp = 1;        // the rate rises by value / 180 each row
+constexpr int EffectPitchDown = 2;      // falls by value / 180
+constexpr int EffectPitchUpFast = 3;    // rises by value / 15
+constexpr int EffectPitchDownFast = 4;  // falls by value / 15
+constexpr int EffectPatternBreak = 8;   // the pattern ends after this row
+constexpr int EffectOrder = 27;         // song play: value 1 moves the channel a pattern up, 2 down
+
 // Player states.
 constexpr int STATE_EDITING = 0;
 constexpr int STATE_PATTERN = 1;  // looping the edited pattern
