@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "commands.h"
+#include "controls.h"
 #include "debug_log.h"
 #include "frame_end.h"
 #include "instruments.h"
@@ -18,13 +19,9 @@
 namespace {
 
 constexpr const char* PROGRAM_TITLE = "Ostinade";
-constexpr int WINDOW_WIDTH = 800;
-constexpr int WINDOW_HEIGHT = 600;
 constexpr int WINDOW_DEPTH_DESKTOP = 0;
 constexpr int WINDOW_HERTZ = 60;
 constexpr const char* ICON_STRIP_PATH = "system/icons.png";
-constexpr int ICON_SIZE = 32;
-constexpr int ICON_FRAMES = 20;
 constexpr int DEFAULT_IMAGE_FLAGS = -1;
 constexpr int DRUM_KITS = 4, LEADS = 3, ACCOMPANIMENTS = 3, BASSES = 4;
 
@@ -91,9 +88,9 @@ void StartUp() {
     SelectRenderer(Direct3D9Renderer(), RENDERER_BACK_BUFFER);
     StartTime = ClockMillis();
     ReadSettingsPass1();
-    OpenGraphicsWindow(WINDOW_WIDTH, WINDOW_HEIGHT, WINDOW_DEPTH_DESKTOP, WINDOW_HERTZ, 0);
+    OpenGraphicsWindow(ScreenWidth, ScreenHeight, WINDOW_DEPTH_DESKTOP, WINDOW_HERTZ, 0);
     SetBlend(BLEND_ALPHA);
-    IconImage = TImage::LoadAnim(ICON_STRIP_PATH, ICON_SIZE, ICON_SIZE, 0, ICON_FRAMES, DEFAULT_IMAGE_FLAGS);
+    IconImage = TImage::LoadAnim(ICON_STRIP_PATH, IconSize, IconSize, 0, IconFrames, DEFAULT_IMAGE_FLAGS);
     NextRowTime = ClockMillis();
     CreateProgramArrays();
     LoadStartSong();

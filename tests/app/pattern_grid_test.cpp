@@ -33,8 +33,8 @@ constexpr int NOTE = 0, VOLUME = 1, EFFECT = 2;
 const int FIELD_X[] = {0, 32, 64};
 const int FIELD_CHARS[] = {3, 2, 5};
 
-int ChannelX(int channel) { return 48 + 120 * channel; }
-int RowY(int row) { return 400 + 12 * (row - CursorRow); }
+int ChannelX(int channel) { return GRID_FIRST_CHANNEL_X + GRID_CHANNEL_WIDTH * channel; }
+int RowY(int row) { return GRID_CURSOR_Y + GRID_ROW_HEIGHT * (row - CursorRow); }
 
 void SetCell(int pattern, int channel, int row, int note, int volume, int effect, int value) {
     const int at = CellStart(pattern, channel, row);
@@ -97,7 +97,7 @@ struct PixelCase {
 // the cursor row (row 0) and its bottom edge with no row below it (row 63).
 TEST_F(PatternGrid, BandAndCursorBoxStandAtTheCursorField) {
     CursorChannel = 1;
-    CursorColumn = 2;  // cx = 48 + 120 + 64 = 232
+    CursorColumn = 2;  // cx = 232: channel 1 at 168, its effect field 64 further
     const PixelCase top[] = {
         {0, 398, BAND},   {799, 399, BAND}, {0, 397, BLACK},  {240, 397, BLACK},
         {227, 399, BAND}, {228, 399, EDGE}, {229, 399, EDGE}, {230, 399, BOX},   // 2 px white on the left
@@ -322,8 +322,8 @@ struct ClickCase {
 };
 
 TEST_F(PatternGrid, ClickOnAFieldMovesTheCursorAndUsesTheClick) {
-    const int x = ChannelX(2);   // 288
-    const int y = 400 + 12 * 3;  // row 33 with the cursor on row 30
+    const int x = ChannelX(2);                          // 288
+    const int y = GRID_CURSOR_Y + GRID_ROW_HEIGHT * 3;  // row 33 with the cursor on row 30
     const ClickCase cases[] = {
         {"note, first pixel inside", x + 1, y + 1, true, 33, 2, NOTE},
         {"note, last pixel inside", x + 31, y + 11, true, 33, 2, NOTE},
