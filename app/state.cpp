@@ -59,6 +59,52 @@ bool PlayedCellsInRange() {
 
 }  // namespace
 
+void ResetProgramState() {
+    SongData = {};
+    TuneName = "Temp";
+    PlayerState = STATE_EDITING;
+    EditPattern = 0;
+    CursorRow = 0;
+    CursorChannel = 0;
+    CursorColumn = 0;
+    CursorStep = 1;
+    CtrlHeld = 0;
+    ShiftHeld = 0;
+    CellIndex = 0;
+    LeftClick = 0;
+    RightClick = 0;
+    StatusText = "";
+    Tempo = 95;
+    TempoSetting = 95;
+    CurrentRow = 0;
+    NextRowTime = 0;  // start-up sets the clock
+    SongSeed = 0;
+    SectionNumber = 0;
+    RepeatsLeft = 0;
+    ChordQueue = "";
+    ChordList = {};
+    ChordCount = 0;
+    Transpose = 0.0f;
+    AdditivePath = "";
+    Clipboard = {};
+    DebugFile = nullptr;
+    StartTime = 0;        // start-up sets the clock
+    IconImage = nullptr;  // start-up loads the strip
+    SampleBank = {};
+    InstrumentCount = {};
+    InstrumentVariant = {};
+    ChannelVoice = {};
+    ChannelLevel = {};
+    ChannelRate = {};
+    ChannelVolume = {};
+    ChannelMuted = {};
+    NextMuted = {};
+    EarlyEntry = {};
+    ChannelPattern = {};
+    MaxPattern = {};
+    LastLoadSucceeded = false;
+}
+
 bool ProgramStateInRange() {
     return CursorInRange() && SettingsInRange() && ChannelsInRange() &&
            CellInRange(EditPattern, CursorChannel, CursorRow) && PlayedCellsInRange();
