@@ -5,8 +5,9 @@
 
 #include "app/pattern_grid.h"
 #include "app/state.h"
-#include "screen_pixels.h"
 #include "support/fresh_program.h"
+#include "support/screen_pixels.h"
+#include "support/song_cells.h"
 
 namespace {
 
@@ -35,14 +36,6 @@ const int FIELD_CHARS[] = {3, 2, 5};
 
 int ChannelX(int channel) { return GRID_FIRST_CHANNEL_X + GRID_CHANNEL_WIDTH * channel; }
 int RowY(int row) { return GRID_CURSOR_Y + GRID_ROW_HEIGHT * (row - CursorRow); }
-
-void SetCell(int pattern, int channel, int row, int note, int volume, int effect, int value) {
-    const int at = CellStart(pattern, channel, row);
-    SongData[at] = note;
-    SongData[at + 1] = volume;
-    SongData[at + 2] = effect;
-    SongData[at + 3] = value;
-}
 
 class PatternGrid : public FreshProgram {
 protected:
@@ -193,7 +186,7 @@ TEST_F(PatternGrid, FieldsTakeTheColourOfCursorStateContentsBeatAndMute) {
         CursorRow = 30;
         CursorColumn = c.cursorColumn;
         ChannelMuted[c.channel] = c.muted;
-        SetCell(0, c.channel, c.row, c.note, c.volume, c.effect, c.value);
+        WriteCell(0, c.channel, c.row, c.note, c.volume, c.effect, c.value);
         DrawGrid();
         EXPECT_EQ(FieldInk(c.channel, c.row, c.field), std::set<uint32_t>{Scheme(c.kind, c.brightness)});
     }
@@ -230,7 +223,7 @@ TEST_F(PatternGrid, FieldsShowTheirTexts) {
     CursorRow = 30;
     for (const TextCase& c : cases) {
         SCOPED_TRACE(c.text);
-        SetCell(0, 3, 35, c.note, c.volume, c.effect, c.value);
+        WriteCell(0, 3, 35, c.note, c.volume, c.effect, c.value);
         DrawGrid();
         const int x = ChannelX(3) + FIELD_X[c.field], y = RowY(35);
         const int width = 8 * FIELD_CHARS[c.field];
@@ -287,10 +280,10 @@ TEST_F(PatternGrid, SongPlayShowsEachChannelsOwnPattern) {
     ChannelPattern[0] = 5;
     ChannelPattern[1] = 63;  // the song's first and last patterns
     ChannelPattern[2] = 0;
-    SetCell(5, 0, 33, 13, 0, 0, 0);
-    SetCell(63, 1, 33, 13, 0, 0, 0);
-    SetCell(0, 2, 33, 13, 0, 0, 0);
-    SetCell(0, 0, 34, 13, 0, 0, 0);  // pattern 0 is not shown on channel 0
+    WriteCell(5, 0, 33, 13, 0, 0, 0);
+    WriteCell(63, 1, 33, 13, 0, 0, 0);
+    WriteCell(0, 2, 33, 13, 0, 0, 0);
+    WriteCell(0, 0, 34, 13, 0, 0, 0);  // pattern 0 is not shown on channel 0
     DrawGrid();
     const uint32_t filled = Scheme(KIND_CHANNEL, FULL), empty = Scheme(KIND_CHANNEL, DIM);
     EXPECT_EQ(FieldInk(0, 33, NOTE), std::set<uint32_t>{filled});
@@ -306,7 +299,7 @@ TEST_F(PatternGrid, EditingShowsTheEditedPatternOnEveryChannel) {
     EditPattern = 9;
     ChannelPattern[0] = 5;
     CursorRow = 30;
-    SetCell(9, 4, 33, 13, 0, 0, 0);
+    WriteCell(9, 4, 33, 13, 0, 0, 0);
     DrawGrid();
     EXPECT_EQ(FieldInk(4, 33, NOTE), std::set<uint32_t>{Scheme(KIND_CHANNEL, FULL)});
     EXPECT_EQ(PatternOfChannel(0), 9);
