@@ -1,18 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "app/log_lines.h"
 #include "app/program.h"
 #include "app/state.h"
 #include "support/fresh_program.h"
 
 namespace {
 
-class Program : public FreshProgram {
-protected:
-    std::string Log() {
-        if (DebugFile) TIO::Close(DebugFile.get());
-        return ReadFile("debug.txt");
-    }
-};
+using Program = FreshProgram;
 
 TEST_F(Program, StartsWithItsTitleAndDefaultBackEnd) {
     StartUp();
@@ -34,7 +29,7 @@ TEST_F(Program, SettingsChooseTheBackEndBeforeTheWindowOpens) {
 TEST_F(Program, StartUpLoadsTheStartSongAndTheSamplesInOrder) {
     WriteFile("Ostinade.ini", "DEBUG=1\nTUNE=demo\nCHORD=qwer\n");
     StartUp();
-    EXPECT_EQ(Log(), "       0 :> Loading tunes/demo.png\r\n       0 :> xxxx-Load failed\r\n");
+    EXPECT_EQ(LoggedText(), "       0 :> Loading tunes/demo.png\r\n       0 :> xxxx-Load failed\r\n");
     EXPECT_EQ(TuneName, "demo");
     EXPECT_EQ(ChordCount, 1);
     const int firstVariants[] = {0, 2, 1, 3, 1, 3};
