@@ -54,7 +54,7 @@ struct Rect {
 struct Colour {
     int red, green, blue;
 };
-constexpr Rect PANEL = {0, 0, ScreenWidth, 200};
+constexpr Rect PANEL = {0, 0, ScreenWidth, PanelHeight};
 constexpr Colour PANEL_COLOUR = {PANEL_RED, PANEL_GREEN, PANEL_BLUE};
 constexpr Rect STATUS_BAR = {0, StatusBarTop, ScreenWidth, 20};
 constexpr Colour STATUS_BAR_COLOUR = {140, 140, 180};

@@ -60,6 +60,7 @@ int main() {
     PrintNumber("GRID_ROWS", GRID_ROW_HEIGHT);
     PrintNumber("SCREEN_WIDTH", ScreenWidth);
     PrintNumber("SCREEN_HEIGHT", ScreenHeight);
+    PrintNumber("PANEL_HEIGHT", PanelHeight);
     // The text tops of the file-name label (anchored at its vertical centre) and of the status
     // bar, and the status bar's text rows inside the window.
     PrintNumber("FILE_LABEL_X", PanelLabelX);

@@ -39,7 +39,8 @@
 # of another channel), ROADS_PANEL (the panel's background), ROADS_LABEL (white panel text under
 # an idle hover box); ROADS_CURSOR_ROWS and ROADS_GRID_ROWS are the text rows of the cursor row
 # above the cursor box's lower edge and of any other row above the next row's text.
-# ROADS_SCREEN_WIDTH and ROADS_SCREEN_HEIGHT are the window's size; ROADS_FILE_LABEL_X and
+# ROADS_SCREEN_WIDTH and ROADS_SCREEN_HEIGHT are the window's size, ROADS_PANEL_HEIGHT the
+# control panel's across its top; ROADS_FILE_LABEL_X and
 # ROADS_FILE_LABEL_Y the file-name label's text top left; ROADS_STATUS_X and ROADS_STATUS_Y the
 # status bar's, with ROADS_STATUS_ROWS of its text rows inside the window.
 
