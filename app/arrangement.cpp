@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "debug_log.h"
+#include "exact_arithmetic.h"
 #include "instruments.h"
 #include "platform/platform.h"
 #include "row_time.h"

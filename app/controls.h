@@ -2,6 +2,11 @@
 #pragma once
 #include <string>
 
+// The screen the program draws on, in window pixels.
+inline constexpr int ScreenWidth = 800, ScreenHeight = 600;
+// The icon strip: IconFrames frames of IconSize x IconSize pixels side by side.
+inline constexpr int IconSize = 32, IconFrames = 20;
+
 void DrawTextAligned(int x, int y, const std::string& text, double alignX, double alignY);
 int HoverBox(int centreX, int centreY, int width, int height);    // draws; 1 when the mouse is inside
 int MouseInBox(int centreX, int centreY, int width, int height);  // 1 when the mouse is inside; draws nothing

@@ -40,7 +40,7 @@ constexpr int DECIMAL = 10;
 constexpr int KEYPAD_DIGITS = DECIMAL;
 constexpr int NO_DIGIT = -1;
 constexpr int TWO_DIGITS = DECIMAL * DECIMAL;  // a keypad digit keeps the last two decimal digits
-constexpr float PREVIEW_LEVEL = 4.0f;          // a typed note starts at the top of its envelope
+constexpr float PREVIEW_LEVEL = DrumLevel;     // a typed note starts at the top of its envelope
 
 int PatternStepOf(int key) {
     for (const PatternKey& entry : PATTERN_KEYS)

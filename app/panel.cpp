@@ -6,6 +6,7 @@
 
 #include "controls.h"
 #include "instruments.h"
+#include "pattern_grid.h"
 #include "platform/platform.h"
 #include "state.h"
 #include "transport.h"
@@ -25,12 +26,12 @@ constexpr StatusRule STATUS_TEXTS[] = {
     {STATE_SONG, ANY, ANY, "Playing Song"},
     {STATE_EDITING, NOTE_COLUMN, ANY, "Note"},
     {STATE_EDITING, VOLUME_COLUMN, ANY, "Volume"},
-    {STATE_EDITING, EFFECT_COLUMN, 1, " 1 [z] - Pitch Up"},
-    {STATE_EDITING, EFFECT_COLUMN, 2, " 2 [s] - Pitch Down"},
-    {STATE_EDITING, EFFECT_COLUMN, 3, " 3 [x] - Pitch Up Fast"},
-    {STATE_EDITING, EFFECT_COLUMN, 4, " 4 [d] - Pitch Down Fast"},
-    {STATE_EDITING, EFFECT_COLUMN, 8, " 8 [b] - Pattern Break"},
-    {STATE_EDITING, EFFECT_COLUMN, 27, "27 [o] - Order"},
+    {STATE_EDITING, EFFECT_COLUMN, EffectPitchUp, " 1 [z] - Pitch Up"},
+    {STATE_EDITING, EFFECT_COLUMN, EffectPitchDown, " 2 [s] - Pitch Down"},
+    {STATE_EDITING, EFFECT_COLUMN, EffectPitchUpFast, " 3 [x] - Pitch Up Fast"},
+    {STATE_EDITING, EFFECT_COLUMN, EffectPitchDownFast, " 4 [d] - Pitch Down Fast"},
+    {STATE_EDITING, EFFECT_COLUMN, EffectPatternBreak, " 8 [b] - Pattern Break"},
+    {STATE_EDITING, EFFECT_COLUMN, EffectOrder, "27 [o] - Order"},
     {STATE_EDITING, EFFECT_COLUMN, ANY, "Effect (Keyboard = effect, Numpad = value)"},
 };
 
@@ -53,25 +54,24 @@ struct Rect {
 struct Colour {
     int red, green, blue;
 };
-constexpr Rect PANEL = {0, 0, 800, 200};
+constexpr Rect PANEL = {0, 0, ScreenWidth, PanelHeight};
 constexpr Colour PANEL_COLOUR = {PANEL_RED, PANEL_GREEN, PANEL_BLUE};
-constexpr Rect STATUS_BAR = {0, 586, 800, 20};
+constexpr Rect STATUS_BAR = {0, StatusBarTop, ScreenWidth, 20};
 constexpr Colour STATUS_BAR_COLOUR = {140, 140, 180};
-constexpr int STATUS_TEXT_X = 2, STATUS_TEXT_Y = 586;
 
 // A label: its text anchor (left-aligned, vertically centred) and its hover box.
 struct Label {
     int anchorX, anchorY;
     int boxX, boxY, boxWidth, boxHeight;
 };
-constexpr Label FILE_LABEL = {8, 12, 128, 12, 240, 12};
-constexpr Label TEMPO_LABEL = {8, 28, 68, 28, 120, 12};
-constexpr Label PATTERN_LABEL = {8, 44, 68, 44, 120, 12};
+constexpr Label FILE_LABEL = {PanelLabelX, FileLabelCentreY, 128, FileLabelCentreY, 240, 12};
+constexpr Label TEMPO_LABEL = {PanelLabelX, 28, 68, 28, 120, 12};
+constexpr Label PATTERN_LABEL = {PanelLabelX, 44, 68, 44, 120, 12};
 // No more of the song name than fits across the panel is copied or drawn, however long it is.
 constexpr int FILE_NAME_CELLS = PANEL.width / TEXT_CELL_WIDTH;
 
 // Per-channel controls, centred on the channel's column of the grid.
-constexpr int CHANNEL_CENTRE_X = 108, CHANNEL_WIDTH = 120;
+constexpr int CHANNEL_CENTRE_X = GRID_FIRST_CHANNEL_X + GRID_CHANNEL_WIDTH / 2, CHANNEL_WIDTH = GRID_CHANNEL_WIDTH;
 constexpr int CHANNEL_PATTERN_Y = 150, MUTE_Y = 170, INSTRUMENT_Y = 190;
 constexpr int CHANNEL_BOX_WIDTH = 100, CHANNEL_BOX_HEIGHT = 16;
 const char* const INSTRUMENT_NAMES[ChannelCount] = {"Drum ", "Drum ", "Lead ", "Accompany ", "Bass "};
@@ -201,7 +201,7 @@ void StatusBar() {
     SetAlpha(OPAQUE);
     Fill(STATUS_BAR);
     SetColor(0, 0, 0);
-    DrawTextAligned(STATUS_TEXT_X, STATUS_TEXT_Y, StatusText, LEFT, TOP);
+    DrawTextAligned(StatusTextX, StatusBarTop, StatusText, LEFT, TOP);
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "controls.h"
+#include "exact_arithmetic.h"
 #include "note_tables.h"
 #include "platform/platform.h"
-#include "row_time.h"
 #include "state.h"
 
 namespace {
@@ -15,7 +15,6 @@ namespace {
 constexpr int BEAT = 4;
 
 // Geometry of the grid and its band.
-constexpr int SCREEN_WIDTH = 800;
 constexpr int VISIBLE_TOP = 188;  // rows strictly between these tops are drawn
 constexpr int VISIBLE_BOTTOM = 612;
 constexpr int ROW_NUMBER_X = 4;
@@ -23,7 +22,7 @@ constexpr int ROW_NUMBER_X = 4;
 struct Rect {
     int x, y, width, height;
 };
-constexpr Rect BAND = {0, GRID_BOX_TOP, SCREEN_WIDTH, GRID_BOX_HEIGHT};
+constexpr Rect BAND = {0, GRID_BOX_TOP, ScreenWidth, GRID_BOX_HEIGHT};
 // Both parts of the cursor box end at the same right edge, so the white shows only on the
 // left (2 px) and above and below (1 px).
 constexpr Rect BOX_OUTER = {-4, GRID_BOX_TOP, 32, GRID_BOX_HEIGHT};  // x relative to the cursor field
@@ -48,7 +47,6 @@ const std::string NO_NOTE = " - ";
 const std::string CUT_MARKER = "x-x";
 const std::string EMPTY_VOLUME = "00";
 const std::string EMPTY_EFFECT = "00-00";
-const std::string BREAK_PREFIX = "08-";
 
 int ScaledComponent(float component, float brightness) {
     return TruncateToInt(static_cast<double>(component) * static_cast<double>(brightness));
@@ -58,7 +56,7 @@ std::string TwoDigits(int value) { return RightString("00" + IntToString(value),
 
 struct CellTexts {
     std::string note, volume, effect;
-    bool empty;
+    bool empty, patternBreak;
 };
 
 CellTexts MakeCellTexts(int pattern, int channel, int row) {
@@ -71,6 +69,7 @@ CellTexts MakeCellTexts(int pattern, int channel, int row) {
     if (volume == CutVolume) texts.note = CUT_MARKER;
     texts.effect = TwoDigits(effect) + "-" + TwoDigits(value);
     texts.empty = texts.note == NO_NOTE && texts.volume == EMPTY_VOLUME && texts.effect == EMPTY_EFFECT;
+    texts.patternBreak = effect == EffectPatternBreak;
     return texts;
 }
 
@@ -82,15 +81,14 @@ const std::string& FieldText(const CellTexts& texts, int column) {
 
 // The colour of one field: each step that applies sets the colour anew, so the last one decides.
 void SetFieldColour(const Field& field, const CellTexts& texts, int kind, int channel, int row, float brightness) {
-    SetSchemeColour(kind, FULL_BRIGHTNESS);
-    if (texts.empty) SetSchemeColour(kind, brightness);
-    if (row == CursorRow) SetSchemeColour(kind, FULL_BRIGHTNESS);
+    SetSchemeColor(kind, FULL_BRIGHTNESS);
+    if (texts.empty) SetSchemeColor(kind, brightness);
+    if (row == CursorRow) SetSchemeColor(kind, FULL_BRIGHTNESS);
     if (row == CursorRow && channel == CursorChannel && CursorColumn == field.column && PlayerState < STATE_SONG)
-        SetSchemeColour(KIND_CURSOR_FIELD, FULL_BRIGHTNESS);
+        SetSchemeColor(KIND_CURSOR_FIELD, FULL_BRIGHTNESS);
     if (ChannelMuted[channel] == 1)
-        SetSchemeColour(field.column == NOTE_COLUMN ? KIND_MUTED_NOTE : KIND_CURSOR_ROW, brightness);
-    if (field.column == EFFECT_COLUMN && LeftString(texts.effect, 3) == BREAK_PREFIX)
-        SetSchemeColour(KIND_BREAK, FULL_BRIGHTNESS);
+        SetSchemeColor(field.column == NOTE_COLUMN ? KIND_MUTED_NOTE : KIND_CURSOR_ROW_OR_MUTED, brightness);
+    if (field.column == EFFECT_COLUMN && texts.patternBreak) SetSchemeColor(KIND_BREAK, FULL_BRIGHTNESS);
 }
 
 void ClickField(const Field& field, int channel, int row, int x, int y) {
@@ -104,12 +102,12 @@ void ClickField(const Field& field, int channel, int row, int x, int y) {
 
 int RowKind(int channel, int row) {
     if (channel != CursorChannel || PlayerState >= STATE_SONG) return KIND_CHANNEL;
-    return row == CursorRow ? KIND_CURSOR_ROW : KIND_CURSOR_CHANNEL;
+    return row == CursorRow ? KIND_CURSOR_ROW_OR_MUTED : KIND_CURSOR_CHANNEL;
 }
 
 void DrawRowNumber(int row, int y) {
-    SetSchemeColour(KIND_CHANNEL, FULL_BRIGHTNESS);
-    if (row == CursorRow) SetSchemeColour(KIND_CURSOR_FIELD, FULL_BRIGHTNESS);
+    SetSchemeColor(KIND_CHANNEL, FULL_BRIGHTNESS);
+    if (row == CursorRow) SetSchemeColor(KIND_CURSOR_FIELD, FULL_BRIGHTNESS);
     DrawTextAligned(ROW_NUMBER_X, y, TwoDigits(row), 0, 0);
 }
 
@@ -127,7 +125,7 @@ void DrawBandAndCursorBox() {
 
 }  // namespace
 
-void SetSchemeColour(int kind, float brightness) {
+void SetSchemeColor(int kind, float brightness) {
     const SchemeColour& colour = SCHEME_COLOURS[kind >= 0 && kind < SCHEME_KINDS ? kind : 0];
     SetColor(ScaledComponent(colour.red, brightness), ScaledComponent(colour.green, brightness),
              ScaledComponent(colour.blue, brightness));

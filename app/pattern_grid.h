@@ -1,22 +1,22 @@
 // The pattern grid: the cursor-row band and 35 rows of five channels around the cursor row.
 #pragma once
 
-// Colour kinds of the grid: SetSchemeColour(kind, brightness) draws with the kind's colour scaled
+// Colour kinds of the grid: SetSchemeColor(kind, brightness) draws with the kind's colour scaled
 // by the brightness; any other kind is black.
 enum SchemeKind : int {
-    KIND_CURSOR_ROW = 1,      // yellow: cursor row of the cursor channel; muted volume and effect
-    KIND_CURSOR_CHANNEL = 2,  // orange: the other rows of the cursor channel
-    KIND_CHANNEL = 3,         // blue: other channels, every channel in song play, row numbers
-    KIND_CURSOR_FIELD = 4,    // white: the field under the cursor; the cursor row's number
-    KIND_MUTED_NOTE = 5,      // red: note field of a muted channel
-    KIND_BREAK = 6,           // green: an effect field holding the pattern break
+    KIND_CURSOR_ROW_OR_MUTED = 1,  // yellow: cursor row of the cursor channel; muted volume and effect
+    KIND_CURSOR_CHANNEL = 2,       // orange: the other rows of the cursor channel
+    KIND_CHANNEL = 3,              // blue: other channels, every channel in song play, row numbers
+    KIND_CURSOR_FIELD = 4,         // white: the field under the cursor; the cursor row's number
+    KIND_MUTED_NOTE = 5,           // red: note field of a muted channel
+    KIND_BREAK = 6,                // green: an effect field holding the pattern break
 };
 struct SchemeColour {
     float red, green, blue;  // single precision, as the scaling multiplies them
 };
 inline constexpr SchemeColour SCHEME_COLOURS[] = {
     {0, 0, 0},        // 0: any unknown kind is black
-    {255, 255, 0},    // KIND_CURSOR_ROW
+    {255, 255, 0},    // KIND_CURSOR_ROW_OR_MUTED
     {255, 125, 0},    // KIND_CURSOR_CHANNEL
     {0, 125, 255},    // KIND_CHANNEL
     {255, 255, 255},  // KIND_CURSOR_FIELD
@@ -43,5 +43,5 @@ inline constexpr int GRID_COLUMN_WIDTH = 32;            // the cursor box moves 
 inline constexpr int GRID_BOX_TOP = GRID_CURSOR_Y - 2;  // the band's and the cursor box's top row
 inline constexpr int GRID_BOX_HEIGHT = 18;              // the band's and the cursor box's height
 
-void SetSchemeColour(int kind, float brightness);
+void SetSchemeColor(int kind, float brightness);
 void DrawPatternGrid();

@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "commands.h"
+#include "controls.h"
 #include "debug_log.h"
 #include "frame_end.h"
 #include "instruments.h"
@@ -18,37 +19,14 @@
 namespace {
 
 constexpr const char* PROGRAM_TITLE = "Ostinade";
-constexpr int WINDOW_WIDTH = 800;
-constexpr int WINDOW_HEIGHT = 600;
 constexpr int WINDOW_DEPTH_DESKTOP = 0;
 constexpr int WINDOW_HERTZ = 60;
 constexpr const char* ICON_STRIP_PATH = "system/icons.png";
-constexpr int ICON_SIZE = 32;
-constexpr int ICON_FRAMES = 20;
 constexpr int DEFAULT_IMAGE_FLAGS = -1;
 constexpr int DRUM_KITS = 4, LEADS = 3, ACCOMPANIMENTS = 3, BASSES = 4;
 
 bool ProgramEntered = false;
 bool MainEntered = false;
-
-// The per-channel tables, the song and the bank at their start values, in the order start-up
-// creates them.
-void CreateProgramArrays() {
-    SongData.fill(0);
-    InstrumentCount.fill(0);
-    InstrumentVariant.fill(0);
-    ChannelPattern.fill(0);
-    MaxPattern.fill(0);
-    SampleBank.fill(nullptr);
-    ChannelVoice.fill(nullptr);
-    ChannelLevel.fill(0.0f);
-    ChannelRate.fill(0.0f);
-    ChannelVolume.fill(0.0f);
-    ChannelMuted.fill(0);
-    NextMuted.fill(0);
-    EarlyEntry.fill(0);
-    ChordList.fill(std::string());
-}
 
 // A start song that is there but cannot be read would be replaced by the first Save without a
 // question, so the editor starts unnamed and Save asks for a name. A start song not there yet
@@ -60,45 +38,20 @@ void LoadStartSong() {
 
 }  // namespace
 
-void ResetProgramState() {
-    CreateProgramArrays();
-    TuneName = "Temp";
-    PlayerState = STATE_EDITING;
-    EditPattern = 0;
-    CursorRow = CursorChannel = CursorColumn = 0;
-    CursorStep = 1;
-    CtrlHeld = ShiftHeld = 0;
-    CellIndex = 0;
-    LeftClick = RightClick = 0;
-    StatusText.clear();
-    Tempo = TempoSetting = 95;
-    CurrentRow = 0;
-    NextRowTime = 0;
-    SongSeed = SectionNumber = RepeatsLeft = 0;
-    ChordQueue.clear();
-    ChordCount = 0;
-    Transpose = 0.0f;
-    AdditivePath.clear();
-    Clipboard.fill(0);
-    DebugFile.reset();
-    StartTime = 0;
-    IconImage.reset();
-    LastLoadSucceeded = false;
-}
-
+// Start-up begins from every item's start value, whatever ran before; the song array, the
+// sample bank and the per-channel tables are created there, before the first step reads them.
 void StartUp() {
+    ResetProgramState();
     ApplicationTitle = PROGRAM_TITLE;
     SelectRenderer(Direct3D9Renderer(), RENDERER_BACK_BUFFER);
     StartTime = ClockMillis();
     ReadSettingsPass1();
-    OpenGraphicsWindow(WINDOW_WIDTH, WINDOW_HEIGHT, WINDOW_DEPTH_DESKTOP, WINDOW_HERTZ, 0);
+    OpenGraphicsWindow(ScreenWidth, ScreenHeight, WINDOW_DEPTH_DESKTOP, WINDOW_HERTZ, 0);
     SetBlend(BLEND_ALPHA);
-    IconImage = TImage::LoadAnim(ICON_STRIP_PATH, ICON_SIZE, ICON_SIZE, 0, ICON_FRAMES, DEFAULT_IMAGE_FLAGS);
+    IconImage = TImage::LoadAnim(ICON_STRIP_PATH, IconSize, IconSize, 0, IconFrames, DEFAULT_IMAGE_FLAGS);
     NextRowTime = ClockMillis();
-    CreateProgramArrays();
     LoadStartSong();
     LoadInstruments(DRUM_KITS, LEADS, ACCOMPANIMENTS, BASSES);
-    Clipboard.fill(0);
     ReadSettingsPass2();
 }
 

@@ -13,14 +13,11 @@
 
 namespace {
 
-constexpr float DRUM_LEVEL = 4.0f;
 constexpr float NOTE_LEVEL = 1.5f;
 constexpr double VOLUME_DIVISOR = 29.0;
 constexpr float BACK_CHANNEL_FACTOR = 0.75f;  // accompaniment and bass sit behind the lead
 constexpr float LEVEL_STEP = 0.1f;
 constexpr float MUTE_STEP = 0.2f;
-constexpr float SCALING_THRESHOLD = 1.0f;  // a level below it scales the volume
-constexpr float FULL_VOLUME = 1.0f;
 constexpr float DRUM_RATE = 1.0f;
 constexpr float DRUM_PAN[] = {-0.35f, 0.35f};  // channel 0 left, channel 1 right
 constexpr int LAST_DRUM_CHANNEL = 1;
@@ -44,10 +41,10 @@ struct PitchEffect {
     float bound;       // ceiling going up, floor going down
 };
 constexpr PitchEffect PITCH_EFFECTS[] = {
-    {1, 180.0, +1.0, 4.0f},   // Pitch Up
-    {2, 180.0, -1.0, 0.25f},  // Pitch Down
-    {3, 15.0, +1.0, 4.0f},    // Pitch Up Fast
-    {4, 15.0, -1.0, 0.25f},   // Pitch Down Fast
+    {EffectPitchUp, 180.0, +1.0, 4.0f},
+    {EffectPitchDown, 180.0, -1.0, 0.25f},
+    {EffectPitchUpFast, 15.0, +1.0, 4.0f},
+    {EffectPitchDownFast, 15.0, -1.0, 0.25f},
 };
 
 bool IsDrumChannel(int channel) { return channel <= LAST_DRUM_CHANNEL; }
@@ -94,7 +91,7 @@ void StartDrumNote(int channel, int note) {
         TSound::Play(sound, ChannelVoice[channel]);
     }
     ChannelRate[channel] = DRUM_RATE;
-    ChannelLevel[channel] = DRUM_LEVEL;
+    ChannelLevel[channel] = DrumLevel;
 }
 
 // The voice is prepared before the sound starts so the note begins at its own pitch; with an
@@ -112,7 +109,7 @@ void StartMelodicNote(int channel, int note) {
 
 void ApplyVolumeColumn(int channel, int volume, bool silent) {
     float v = static_cast<float>((volume - 1) / VOLUME_DIVISOR);
-    if (v > FULL_VOLUME) {  // 31: the cut, heard even on a silent channel as a dropped level
+    if (v > LoudestVoiceVolume) {  // 31: the cut, heard even on a silent channel as a dropped level
         v = 0.0f;
         ChannelLevel[channel] = 0.0f;
     }
@@ -130,7 +127,7 @@ void StepEnvelope(int channel) {
     if (ChannelMuted[channel] == 1) level = static_cast<float>(static_cast<double>(level) - MUTE_STEP);
     if (level < 0.0f) level = 0.0f;
     ChannelLevel[channel] = level;
-    if (level >= SCALING_THRESHOLD || !ChannelVoice[channel]) return;
+    if (level >= ScalingThreshold || !ChannelVoice[channel]) return;
     const float v = static_cast<float>(static_cast<double>(ChannelVolume[channel]) * level);
     TChannel::SetVolume(ChannelVoice[channel].get(), v);
     ChannelVolume[channel] = v;

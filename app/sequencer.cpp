@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int EFFECT_PATTERN_BREAK = 8;
-constexpr int EFFECT_ORDER = 27;
 constexpr int ORDER_UP = 1;    // moves up on passes with RepeatsLeft odd
 constexpr int ORDER_DOWN = 2;  // moves down on passes with RepeatsLeft even
 
@@ -36,13 +34,13 @@ void PlayerTick() {
     bool patternBreak = false;
     for (int channel = 0; channel < ChannelCount; ++channel) {
         int cell = CellOf(channel);
-        if (PlayerState == STATE_SONG && SongData[cell + EFFECT_COLUMN] == EFFECT_ORDER) {
+        if (PlayerState == STATE_SONG && SongData[cell + EFFECT_COLUMN] == EffectOrder) {
             ApplyOrder(channel, SongData[cell + VALUE_COLUMN]);
             cell = CellOf(channel);
         }
         PlayRow(channel, SongData[cell + NOTE_COLUMN], SongData[cell + VOLUME_COLUMN], SongData[cell + EFFECT_COLUMN],
                 SongData[cell + VALUE_COLUMN]);
-        if (SongData[cell + EFFECT_COLUMN] == EFFECT_PATTERN_BREAK) patternBreak = true;
+        if (SongData[cell + EFFECT_COLUMN] == EffectPatternBreak) patternBreak = true;
     }
 
     NextRowTime = NextDueTime(NextRowTime, Tempo);

@@ -5,10 +5,10 @@
 
 #include <cmath>
 
+#include "row_playback.h"
+
 namespace {
 
-constexpr float MAX_LEVEL = 4.0f;  // a drum hit's level, the highest an envelope starts at
-constexpr float MAX_VOLUME = 1.0f;
 
 bool InRange(int value, int low, int high) { return low <= value && value <= high; }
 bool InRange(float value, float low, float high) { return std::isfinite(value) && low <= value && value <= high; }
@@ -38,8 +38,8 @@ bool SettingsInRange() {
 }
 
 bool ChannelInRange(int channel) {
-    return InRange(ChannelPattern[channel], 0, PatternCount - 1) && InRange(ChannelLevel[channel], 0.0f, MAX_LEVEL) &&
-           InRange(ChannelVolume[channel], 0.0f, MAX_VOLUME);
+    return InRange(ChannelPattern[channel], 0, PatternCount - 1) && InRange(ChannelLevel[channel], 0.0f, DrumLevel) &&
+           InRange(ChannelVolume[channel], 0.0f, LoudestVoiceVolume);
 }
 
 bool ChannelsInRange() {
@@ -57,6 +57,52 @@ bool PlayedCellsInRange() {
 }
 
 }  // namespace
+
+void ResetProgramState() {
+    SongData = {};
+    TuneName = "Temp";
+    PlayerState = STATE_EDITING;
+    EditPattern = 0;
+    CursorRow = 0;
+    CursorChannel = 0;
+    CursorColumn = 0;
+    CursorStep = 1;
+    CtrlHeld = 0;
+    ShiftHeld = 0;
+    CellIndex = 0;
+    LeftClick = 0;
+    RightClick = 0;
+    StatusText = "";
+    Tempo = 95;
+    TempoSetting = 95;
+    CurrentRow = 0;
+    NextRowTime = 0;  // start-up sets the clock
+    SongSeed = 0;
+    SectionNumber = 0;
+    RepeatsLeft = 0;
+    ChordQueue = "";
+    ChordList = {};
+    ChordCount = 0;
+    Transpose = 0.0f;
+    AdditivePath = "";
+    Clipboard = {};
+    DebugFile = nullptr;
+    StartTime = 0;        // start-up sets the clock
+    IconImage = nullptr;  // start-up loads the strip
+    SampleBank = {};
+    InstrumentCount = {};
+    InstrumentVariant = {};
+    ChannelVoice = {};
+    ChannelLevel = {};
+    ChannelRate = {};
+    ChannelVolume = {};
+    ChannelMuted = {};
+    NextMuted = {};
+    EarlyEntry = {};
+    ChannelPattern = {};
+    MaxPattern = {};
+    LastLoadSucceeded = false;
+}
 
 bool ProgramStateInRange() {
     return CursorInRange() && SettingsInRange() && ChannelsInRange() &&

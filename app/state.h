@@ -1,6 +1,6 @@
 // The program-wide state of the tracker: every item the frame loop's stages share, with its
-// range and meaning. Start-up (program.cpp) gives each its start value; ResetProgramState puts
-// all of it back, so a test begins from a freshly started program.
+// range and meaning. Their start values are written once, in ResetProgramState (state.cpp), with
+// which start-up begins; a test begins from it too, as from a freshly started program.
 #pragma once
 
 #include <array>
@@ -34,6 +34,14 @@ constexpr int CutVolume = 31;     // the volume that silences the channel's note
 // Rows a cursor key or an entered note moves, by [Shift][Ctrl] down at its press.
 constexpr int CursorSteps[2][2] = {{1, 4}, {8, 16}};
 
+// Effect numbers of the effect column; every other number does nothing.
+constexpr int EffectPitchUp = 1;        // the rate rises by value / 180 each row
+constexpr int EffectPitchDown = 2;      // falls by value / 180
+constexpr int EffectPitchUpFast = 3;    // rises by value / 15
+constexpr int EffectPitchDownFast = 4;  // falls by value / 15
+constexpr int EffectPatternBreak = 8;   // the pattern ends after this row
+constexpr int EffectOrder = 27;         // song play: value 1 moves the channel a pattern up, 2 down
+
 // Player states.
 constexpr int STATE_EDITING = 0;
 constexpr int STATE_PATTERN = 1;  // looping the edited pattern
@@ -42,54 +50,54 @@ constexpr int STATE_SONG = 2;     // playing the generated song
 // The panel's tempo setting: TEMPO_MIN..TEMPO_MAX in steps of TEMPO_STEP.
 constexpr int TEMPO_MIN = 5, TEMPO_MAX = 320, TEMPO_STEP = 5;
 
-inline std::array<int, SONG_SIZE> SongData{};  // 0..31 each: the song array
-inline std::string TuneName = "Temp";          // current song's name, without the song folder and ".png"
-inline int PlayerState = STATE_EDITING;        // 0 editing, 1 pattern play, 2 song play
-inline int EditPattern = 0;                    // 0..63: pattern shown, edited and played in state 1
-inline int CursorRow = 0;                      // 0..63
-inline int CursorChannel = 0;                  // 0..4
-inline int CursorColumn = 0;                   // 0 note, 1 volume, 2 effect and value
-inline int CursorStep = 1;                     // 1, 4, 8 or 16 rows per cursor key or entered note
-inline int CtrlHeld = 0;                       // 0/1: either Ctrl down, sampled this frame
-inline int ShiftHeld = 0;                      // 0/1: either Shift down, sampled this frame
-inline int CellIndex = 0;                      // index in SongData of the value under the cursor, this frame
-inline int LeftClick = 0;                      // left presses of the previous frame; 0 once a control used them
-inline int RightClick = 0;                     // right presses of the previous frame; 0 once a control used them
-inline std::string StatusText;                 // status bar text, set every frame before it is drawn
-inline int Tempo = 95;                         // tempo in use: a row every 8000 / Tempo ms
-inline int TempoSetting = 95;                  // 5..320 in steps of 5: tempo chosen on the panel
-inline int CurrentRow = 0;                     // 0..63: row that plays next
-inline int NextRowTime = 0;                    // clock ms after which the next row is due
-inline int SongSeed = 0;                       // song play: the seed of the arrangement
-inline int SectionNumber = 0;                  // song play: 0 for the first section
-inline int RepeatsLeft = 0;                    // song play: passes left in the section, this one included
-inline std::string ChordQueue;                 // chord letters still to play, the first sounding
-inline std::array<std::string, CHORD_SLOTS> ChordList{};  // chord strings from the settings
-inline int ChordCount = 0;                                // 0..63 strings in ChordList
-inline float Transpose = 0.0f;                            // pitch factor of the chord letter of the current PlayRow
-inline std::string AdditivePath;                          // artwork picture merged into saved song images
-inline std::array<int, CHANNEL_SIZE> Clipboard{};         // one channel of one pattern, entry row * 8 + column
-inline std::shared_ptr<TStream> DebugFile;                // the open debug log; null when logging is off
-inline int StartTime = 0;                                 // clock ms at start-up: time base of the debug log
-inline std::shared_ptr<TImage> IconImage;                 // icon strip of 20 frames; null when it failed to load
-inline std::array<std::shared_ptr<TSound>, SAMPLE_SLOTS> SampleBank{};  // sample slots; null = empty
+inline std::array<int, SONG_SIZE> SongData;  // 0..31 each: the song array
+inline std::string TuneName;                 // current song's name, without the song folder and ".png"
+inline int PlayerState;                      // 0 editing, 1 pattern play, 2 song play
+inline int EditPattern;                      // 0..63: pattern shown, edited and played in state 1
+inline int CursorRow;                        // 0..63
+inline int CursorChannel;                    // 0..4
+inline int CursorColumn;                     // 0 note, 1 volume, 2 effect and value
+inline int CursorStep;                       // 1, 4, 8 or 16 rows per cursor key or entered note
+inline int CtrlHeld;                         // 0/1: either Ctrl down, sampled this frame
+inline int ShiftHeld;                        // 0/1: either Shift down, sampled this frame
+inline int CellIndex;                        // index in SongData of the value under the cursor, this frame
+inline int LeftClick;                        // left presses of the previous frame; 0 once a control used them
+inline int RightClick;                       // right presses of the previous frame; 0 once a control used them
+inline std::string StatusText;               // status bar text, set every frame before it is drawn
+inline int Tempo;                            // tempo in use: a row every 8000 / Tempo ms
+inline int TempoSetting;                     // 5..320 in steps of 5: tempo chosen on the panel
+inline int CurrentRow;                       // 0..63: row that plays next
+inline int NextRowTime;                      // clock ms after which the next row is due
+inline int SongSeed;                         // song play: the seed of the arrangement
+inline int SectionNumber;                    // song play: 0 for the first section
+inline int RepeatsLeft;                      // song play: passes left in the section, this one included
+inline std::string ChordQueue;               // chord letters still to play, the first sounding
+inline std::array<std::string, CHORD_SLOTS> ChordList;  // chord strings from the settings
+inline int ChordCount;                                  // 0..63 strings in ChordList
+inline float Transpose;                                 // pitch factor of the chord letter of the current PlayRow
+inline std::string AdditivePath;                        // artwork picture merged into saved song images
+inline std::array<int, CHANNEL_SIZE> Clipboard;         // one channel of one pattern, entry row * 8 + column
+inline std::shared_ptr<TStream> DebugFile;              // the open debug log; null when logging is off
+inline int StartTime;                                   // clock ms at start-up: time base of the debug log
+inline std::shared_ptr<TImage> IconImage;               // icon strip of 20 frames; null when it failed to load
+inline std::array<std::shared_ptr<TSound>, SAMPLE_SLOTS> SampleBank;  // sample slots; null = empty
 inline std::array<int, MaxChannels>
-    InstrumentCount{};  // variants per instrument type 1..4 (1 drum kit, 2 lead, 3 accompaniment, 4 bass)
-inline std::array<int, MaxChannels> InstrumentVariant{};  // chosen variant, 1-based, indexed by channel + 1
-inline std::array<std::shared_ptr<TChannel>, MaxChannels> ChannelVoice{};  // audio channel sounding for each channel
-inline std::array<float, MaxChannels> ChannelLevel{};   // 0..4 envelope level: 4.0 drum hit, 1.5 note, falls per row
-inline std::array<float, MaxChannels> ChannelRate{};    // playback rate of the channel's voice
-inline std::array<float, MaxChannels> ChannelVolume{};  // 0..1: last volume sent to the channel's voice
-inline std::array<int, MaxChannels> ChannelMuted{};     // 1 mutes the channel
-inline std::array<int, MaxChannels> NextMuted{};        // song play: the next section's mute
-inline std::array<int, MaxChannels> EarlyEntry{};  // song play: 1 = may come in over the last 8 rows before its section
-inline std::array<int, MaxChannels> ChannelPattern{};  // song play: 0..63, pattern each channel plays
+    InstrumentCount;  // variants per instrument type 1..4 (1 drum kit, 2 lead, 3 accompaniment, 4 bass)
+inline std::array<int, MaxChannels> InstrumentVariant;  // chosen variant, 1-based, indexed by channel + 1
+inline std::array<std::shared_ptr<TChannel>, MaxChannels> ChannelVoice;  // audio channel sounding for each channel
+inline std::array<float, MaxChannels> ChannelLevel;   // 0..4 envelope level: 4.0 drum hit, 1.5 note, falls per row
+inline std::array<float, MaxChannels> ChannelRate;    // playback rate of the channel's voice
+inline std::array<float, MaxChannels> ChannelVolume;  // 0..1: last volume sent to the channel's voice
+inline std::array<int, MaxChannels> ChannelMuted;     // 1 mutes the channel
+inline std::array<int, MaxChannels> NextMuted;        // song play: the next section's mute
+inline std::array<int, MaxChannels> EarlyEntry;  // song play: 1 = may come in over the last 8 rows before its section
+inline std::array<int, MaxChannels> ChannelPattern;  // song play: 0..63, pattern each channel plays
 inline std::array<int, MaxChannels>
-    MaxPattern{};  // highest pattern holding a non-zero value per channel, from the last load
-inline bool LastLoadSucceeded =
-    false;  // whether the last LoadSong filled SongData (the Load command keeps the old name otherwise)
+    MaxPattern;  // highest pattern holding a non-zero value per channel, from the last load
+inline bool
+    LastLoadSucceeded;  // whether the last LoadSong filled SongData (the Load command keeps the old name otherwise)
 
-// Puts every item above back to its start value (as before start-up).
+// Gives every item above its start value: the first step of start-up, and of every test.
 void ResetProgramState();
 
 // Whether every item checked once per frame lies in its range: the cursor, the patterns, the

@@ -7,15 +7,15 @@
 #include "instruments.h"
 #include "keys.h"
 #include "platform/platform.h"
+#include "row_playback.h"
 #include "row_time.h"
 #include "song_image.h"
 #include "state.h"
 
 namespace {
 
-constexpr float FADE_STEP = 0.05f;         // per frame while editing
-constexpr float SCALING_THRESHOLD = 1.0f;  // a voice keeps its own volume while its level is at or above
-constexpr int TEMPO_SPREAD = 3;            // a song plays up to 3 tempo steps off the panel's tempo
+constexpr float FADE_STEP = 0.05f;  // per frame while editing
+constexpr int TEMPO_SPREAD = 3;     // a song plays up to 3 tempo steps off the panel's tempo
 const std::string SCRATCH_SONG = "_Play.png";
 
 struct PlayIcon {
@@ -59,7 +59,7 @@ void FadeChannels() {
         float level = static_cast<float>(static_cast<double>(ChannelLevel[channel]) - FADE_STEP);
         if (level < 0.0f) level = 0.0f;
         ChannelLevel[channel] = level;
-        if (level < SCALING_THRESHOLD && ChannelVoice[channel]) TChannel::SetVolume(ChannelVoice[channel].get(), level);
+        if (level < ScalingThreshold && ChannelVoice[channel]) TChannel::SetVolume(ChannelVoice[channel].get(), level);
     }
 }
 

@@ -7,13 +7,13 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/common/audio_device.h"
 #include "platform/common/mixer.h"
 #include "platform/headless/headless.h"
+#include "support/wav_bytes.h"
 
 namespace {
 
@@ -33,12 +33,7 @@ std::vector<float> Loop(int channels) {
 // What the device granted, as the program would see it: the headless device grants the request.
 std::string DeviceLabel() {
     const std::string path = (std::filesystem::temp_directory_path() / "ostinade-bench.wav").string();
-    {
-        // A tiny silent WAV, only to open the device as the first load does.
-        const char header[] =
-            "RIFF\x26\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x80\xbb\0\0\0\x77\x01\0\x02\0\x10\0data\x02\0\0\0\0\0";
-        std::ofstream(path, std::ios::binary).write(header, sizeof(header) - 1);
-    }
+    WriteFileBytes(path, WavFileBytes(WavFormat{}, std::string(2, '\0')));  // one silent frame: opens the device
     HeadlessReset();
     TSound::Load(path, TSound::FLAG_ONCE);
     std::filesystem::remove(path);

@@ -17,12 +17,13 @@
 #include <initializer_list>
 #include <vector>
 
+#include "app/controls.h"
 #include "platform/platform.h"
 
 namespace {
 
-constexpr int FRAME_SIZE = 32;
-constexpr int FRAME_COUNT = 20;
+constexpr int FRAME_SIZE = IconSize;
+constexpr int FRAME_COUNT = IconFrames;
 constexpr int SUPERSAMPLE = 4;  // samples per pixel along each axis
 constexpr int PNG_LEVEL = 5;
 constexpr float HALO_OPACITY = 0.6f;  // dark rim around each pictogram

@@ -25,7 +25,7 @@ void PrintColour(const char* name, int red, int green, int blue) {
 }
 
 void PrintSchemeColour(const char* name, int kind) {
-    SetSchemeColour(kind, FULL_BRIGHTNESS);
+    SetSchemeColor(kind, FULL_BRIGHTNESS);
     int red, green, blue;
     CurrentColor(red, green, blue);
     PrintColour(name, red, green, blue);
@@ -58,9 +58,19 @@ int main() {
     // the next row's text.
     PrintNumber("CURSOR_ROWS", GRID_BOX_TOP + GRID_BOX_HEIGHT - 1 - GRID_CURSOR_Y);
     PrintNumber("GRID_ROWS", GRID_ROW_HEIGHT);
+    PrintNumber("SCREEN_WIDTH", ScreenWidth);
+    PrintNumber("SCREEN_HEIGHT", ScreenHeight);
+    PrintNumber("PANEL_HEIGHT", PanelHeight);
+    // The text tops of the file-name label (anchored at its vertical centre) and of the status
+    // bar, and the status bar's text rows inside the window.
+    PrintNumber("FILE_LABEL_X", PanelLabelX);
+    PrintNumber("FILE_LABEL_Y", FileLabelCentreY - TEXT_CELL_HEIGHT / 2);
+    PrintNumber("STATUS_X", StatusTextX);
+    PrintNumber("STATUS_Y", StatusBarTop);
+    PrintNumber("STATUS_ROWS", ScreenHeight - StatusBarTop);
     HeadlessReset();
     PrintSchemeColour("WHITE", KIND_CURSOR_FIELD);
-    PrintSchemeColour("YELLOW", KIND_CURSOR_ROW);
+    PrintSchemeColour("YELLOW", KIND_CURSOR_ROW_OR_MUTED);
     PrintSchemeColour("ORANGE", KIND_CURSOR_CHANNEL);
     PrintSchemeColour("BLUE", KIND_CHANNEL);
     PrintColour("PANEL", PANEL_RED, PANEL_GREEN, PANEL_BLUE);

@@ -27,6 +27,7 @@ struct HeadlessWindow {
 
 struct HeadlessState {
     uint32_t clock = 0;  // kept unsigned so that it wraps like the real counter
+    int clockReads = 0;
     HeadlessWindow window;
     int framesPresented = 0;
     int framesFlipped = 0;
@@ -62,7 +63,10 @@ void StartEventsAfterAFrame() {
 
 // ---- Time -----------------------------------------------------------------------------------------
 
-int ClockMillis() { return static_cast<int>(Headless.clock); }
+int ClockMillis() {
+    ++Headless.clockReads;
+    return static_cast<int>(Headless.clock);
+}
 
 void SleepMillis(int millis) {
     if (millis > 0) Advance(millis);
@@ -70,6 +74,7 @@ void SleepMillis(int millis) {
 
 void HeadlessSetClock(int millis) { Headless.clock = static_cast<uint32_t>(millis); }
 void HeadlessAdvanceClock(int millis) { Advance(millis); }
+int HeadlessClockReads() { return Headless.clockReads; }
 
 // ---- Window and frames ----------------------------------------------------------------------------
 

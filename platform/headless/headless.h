@@ -16,6 +16,9 @@ void HeadlessReset();
 // Virtual clock. SleepMillis and Flip's pacing advance it; nothing else moves it.
 void HeadlessSetClock(int millis);
 void HeadlessAdvanceClock(int millis);
+// Calls of ClockMillis since the reset: on the real platform a read pays an owed sleep, so a
+// test can see that a path reads the clock only when it needs the time.
+int HeadlessClockReads();
 
 // Scripted input, as the real platform's event pump would deliver it before the next frame:
 // the key events scripted after the program last asked for a key are one frame's batch, so a

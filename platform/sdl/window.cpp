@@ -39,9 +39,6 @@ struct ProgramWindowState {
     std::vector<uint32_t> staging;  // for surfaces that cannot take the canvas words directly
     SDL_Surface* stagingSurface = nullptr;
     bool exposed = false;
-    // The chosen back end could not start, so the window surface presents instead. Kept for a
-    // look in a debugger; the program is not told.
-    bool fellBack = false;
 };
 
 ProgramWindowState TheWindow;
@@ -100,15 +97,14 @@ void DestroyRenderer() {
     TheWindow.renderer = nullptr;
 }
 
-bool StartRenderer(const char* sdlDriver) {
+void StartRenderer(const char* sdlDriver) {
     const int index = RenderDriverIndex(sdlDriver);
-    if (index < 0) return false;
+    if (index < 0) return;
     TheWindow.renderer = SDL_CreateRenderer(TheWindow.window, index, 0);  // no vsync: Flip paces itself
-    if (!TheWindow.renderer) return false;
+    if (!TheWindow.renderer) return;
     TheWindow.texture = SDL_CreateTexture(TheWindow.renderer, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING,
                                           CANVAS_WIDTH, CANVAS_HEIGHT);
     if (!TheWindow.texture) DestroyRenderer();
-    return TheWindow.texture != nullptr;
 }
 
 SDL_Window* CreateHiddenWindow(int width, int height, Uint32 flags) {
@@ -176,12 +172,10 @@ int OpenGraphicsWindow(int width, int height, int /*depth*/, int hertz, int /*fl
     if (!StartVideo()) FailWithoutWindow();
     const PresentPath& path = PathOf(SelectedRenderer());
     TheWindow.window = CreateHiddenWindow(width, height, path.windowFlags);
-    if (!TheWindow.window && path.windowFlags != 0) {
-        TheWindow.window = CreateHiddenWindow(width, height, 0);
-        TheWindow.fellBack = true;
-    }
+    // A back end that cannot start leaves the window surface to present; the program is not told.
+    if (!TheWindow.window && path.windowFlags != 0) TheWindow.window = CreateHiddenWindow(width, height, 0);
     if (!TheWindow.window) FailWithoutWindow();
-    if (path.sdlDriver && !StartRenderer(path.sdlDriver)) TheWindow.fellBack = true;
+    if (path.sdlDriver) StartRenderer(path.sdlDriver);
 
     FramePacer& pacer = WindowPacer();
     pacer = FramePacer{};

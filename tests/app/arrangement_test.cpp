@@ -184,23 +184,21 @@ TEST_F(SongArrangement, EmptyChannelsAlwaysPlayPatternZero) {
     }
 }
 
-TEST_F(SongArrangement, ASingleLetterChordIsRefilledAtEveryPassEnd) {
-    SetChords({"q"});
-    StartSong(1000, 95);
-    for (int pass = 0; pass < 4; ++pass) EndOfPass();
-    for (int pass = 5; pass <= 20; ++pass) {
-        EXPECT_EQ(ChordQueue, "q") << pass;
-        EndOfPass();
-    }
-}
-
-TEST_F(SongArrangement, AnEmptyChordStringLeavesASpace) {
-    SetChords({""});
-    StartSong(1000, 95);
-    for (int pass = 0; pass < 4; ++pass) EndOfPass();
-    for (int pass = 5; pass <= 12; ++pass) {
-        EXPECT_EQ(ChordQueue, " ") << pass;
-        EndOfPass();
+// A single-letter chord is refilled at every pass end; an empty chord string leaves a space.
+TEST_F(SongArrangement, AOneChordListRefillsTheQueueAtEveryPassEnd) {
+    struct Case {
+        const char* chord;
+        const char* queue;
+    };
+    for (const Case& c : {Case{"q", "q"}, Case{"", " "}}) {
+        SCOPED_TRACE(c.chord);
+        SetChords({c.chord});
+        StartSong(1000, 95);
+        for (int pass = 0; pass < 4; ++pass) EndOfPass();
+        for (int pass = 5; pass <= 20; ++pass) {
+            EXPECT_EQ(ChordQueue, c.queue) << pass;
+            EndOfPass();
+        }
     }
 }
 

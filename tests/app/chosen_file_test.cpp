@@ -14,6 +14,7 @@
 #include "app/song_image.h"
 #include "app/state.h"
 #include "support/fresh_program.h"
+#include "support/song_cells.h"
 
 namespace fs = std::filesystem;
 
@@ -54,15 +55,6 @@ protected:
                 fs::create_directory_symlink("deep", "tunes/down");
                 break;
         }
-    }
-
-    static void FillSong() {
-        for (int i = 0; i < SONG_SIZE; ++i) SongData[i] = (i * 5 + 1) % 32;
-    }
-    static bool SongIsFilled() {
-        for (int i = 0; i < SONG_SIZE; ++i)
-            if (SongData[i] != (i * 5 + 1) % 32) return false;
-        return true;
     }
 
     static void CtrlFrame(int key) {

@@ -11,6 +11,7 @@
 #include "app/state.h"
 #include "log_lines.h"
 #include "support/fresh_program.h"
+#include "support/song_cells.h"
 
 namespace fs = std::filesystem;
 
@@ -35,14 +36,6 @@ protected:
         HeadlessKeyDown(VK_LCONTROL);
         Frame(taps);
         HeadlessKeyUp(VK_LCONTROL);
-    }
-    static void FillSong() {
-        for (int i = 0; i < SONG_SIZE; ++i) SongData[i] = (i * 7 + 3) % 32;
-    }
-    static bool SongIsFilled() {
-        for (int i = 0; i < SONG_SIZE; ++i)
-            if (SongData[i] != (i * 7 + 3) % 32) return false;
-        return true;
     }
     static bool SongIsEmpty() {
         return std::all_of(SongData.begin(), SongData.end(), [](int value) { return value == 0; });

@@ -4,7 +4,7 @@
 
 #include "app/controls.h"
 #include "app/state.h"
-#include "screen_pixels.h"
+#include "support/screen_pixels.h"
 #include "support/fresh_program.h"
 
 namespace {

@@ -3,18 +3,13 @@
 #include <filesystem>
 
 #include "app/debug_log.h"
+#include "app/log_lines.h"
 #include "app/state.h"
 #include "support/fresh_program.h"
 
 namespace {
 
-class DebugLog : public FreshProgram {
-protected:
-    std::string Log() {
-        CloseDebugLog();
-        return ReadFile("debug.txt");
-    }
-};
+using DebugLog = FreshProgram;
 
 TEST_F(DebugLog, LineCarriesWholeSecondsRightAligned) {
     HeadlessSetClock(1000);
@@ -25,12 +20,21 @@ TEST_F(DebugLog, LineCarriesWholeSecondsRightAligned) {
     LogMessage("at 3.9");
     HeadlessSetClock(1000 + 125000);
     LogMessage("at 125");
-    EXPECT_EQ(Log(), "       0 :> first\r\n       3 :> at 3.9\r\n     125 :> at 125\r\n");
+    EXPECT_EQ(LoggedText(), "       0 :> first\r\n       3 :> at 3.9\r\n     125 :> at 125\r\n");
 }
 
 TEST_F(DebugLog, IsQuietWhenOff) {
     EXPECT_EQ(LogMessage("nothing"), 0);
     EXPECT_FALSE(std::filesystem::exists("debug.txt"));
+}
+
+TEST_F(DebugLog, ReadsTheClockOnlyForALineItWrites) {
+    const int before = HeadlessClockReads();
+    LogMessage("off");
+    EXPECT_EQ(HeadlessClockReads(), before);
+    OpenDebugLog();
+    LogMessage("on");
+    EXPECT_EQ(HeadlessClockReads(), before + 1);
 }
 
 TEST_F(DebugLog, ClosingKeepsTheLinesAndDropsLaterMessages) {
@@ -47,7 +51,7 @@ TEST_F(DebugLog, ReopeningStartsTheLogAfresh) {
     LogMessage("first opening");
     OpenDebugLog();
     LogMessage("second opening");
-    EXPECT_EQ(Log(), "       0 :> second opening\r\n");
+    EXPECT_EQ(LoggedText(), "       0 :> second opening\r\n");
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // Reading the debug log back in the engine's tests: open it with StartLog, run the code, then
-// LoggedMessages closes it and gives each line's message without its time stamp.
+// LoggedMessages closes it and gives each line's message without its time stamp, or LoggedText
+// closes it and gives the whole file as written.
 #pragma once
 
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,6 +14,12 @@
 #include "platform/platform.h"
 
 inline void StartLog() { OpenDebugLog(); }
+
+inline std::string LoggedText() {
+    CloseDebugLog();
+    std::ifstream in("debug.txt", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 inline std::vector<std::string> LoggedMessages() {
     CloseDebugLog();

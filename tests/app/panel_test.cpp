@@ -7,7 +7,7 @@
 #include "app/keyboard.h"
 #include "app/panel.h"
 #include "app/state.h"
-#include "screen_pixels.h"
+#include "support/screen_pixels.h"
 #include "support/fresh_program.h"
 
 namespace {

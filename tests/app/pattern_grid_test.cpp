@@ -5,8 +5,9 @@
 
 #include "app/pattern_grid.h"
 #include "app/state.h"
-#include "screen_pixels.h"
 #include "support/fresh_program.h"
+#include "support/screen_pixels.h"
+#include "support/song_cells.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ constexpr float FULL = FULL_BRIGHTNESS, BEAT = BEAT_ROW_BRIGHTNESS, DIM = OTHER_
 // The colour the program draws a kind in at a brightness. The palette's own values are written
 // down once, in the tests of the palette below; every other test names a colour by its kind.
 uint32_t Scheme(int kind, float brightness) {
-    SetSchemeColour(kind, brightness);
+    SetSchemeColor(kind, brightness);
     int red, green, blue;
     CurrentColor(red, green, blue);
     return Rgb(red, green, blue);
@@ -33,16 +34,8 @@ constexpr int NOTE = 0, VOLUME = 1, EFFECT = 2;
 const int FIELD_X[] = {0, 32, 64};
 const int FIELD_CHARS[] = {3, 2, 5};
 
-int ChannelX(int channel) { return 48 + 120 * channel; }
-int RowY(int row) { return 400 + 12 * (row - CursorRow); }
-
-void SetCell(int pattern, int channel, int row, int note, int volume, int effect, int value) {
-    const int at = CellStart(pattern, channel, row);
-    SongData[at] = note;
-    SongData[at + 1] = volume;
-    SongData[at + 2] = effect;
-    SongData[at + 3] = value;
-}
+int ChannelX(int channel) { return GRID_FIRST_CHANNEL_X + GRID_CHANNEL_WIDTH * channel; }
+int RowY(int row) { return GRID_CURSOR_Y + GRID_ROW_HEIGHT * (row - CursorRow); }
 
 class PatternGrid : public FreshProgram {
 protected:
@@ -58,7 +51,7 @@ protected:
     }
 };
 
-// ---- The palette: SetSchemeColour and the greys -------------------------------------------------
+// ---- The palette: SetSchemeColor and the greys -------------------------------------------------
 
 struct SchemeCase {
     int kind;
@@ -97,7 +90,7 @@ struct PixelCase {
 // the cursor row (row 0) and its bottom edge with no row below it (row 63).
 TEST_F(PatternGrid, BandAndCursorBoxStandAtTheCursorField) {
     CursorChannel = 1;
-    CursorColumn = 2;  // cx = 48 + 120 + 64 = 232
+    CursorColumn = 2;  // cx = 232: channel 1 at 168, its effect field 64 further
     const PixelCase top[] = {
         {0, 398, BAND},   {799, 399, BAND}, {0, 397, BLACK},  {240, 397, BLACK},
         {227, 399, BAND}, {228, 399, EDGE}, {229, 399, EDGE}, {230, 399, BOX},   // 2 px white on the left
@@ -165,16 +158,16 @@ TEST_F(PatternGrid, FieldsTakeTheColourOfCursorStateContentsBeatAndMute) {
         {"cursor channel, empty, beat row", 0, 0, 0, 32, NOTE, 0, 0, 0, 0, 0, KIND_CURSOR_CHANNEL, BEAT},
         {"cursor channel, empty, other row", 0, 0, 0, 33, EFFECT, 0, 0, 0, 0, 0, KIND_CURSOR_CHANNEL, DIM},
         {"cursor channel, filled", 0, 0, 0, 33, VOLUME, 0, 5, 0, 0, 0, KIND_CURSOR_CHANNEL, FULL},
-        {"cursor row of the cursor channel", 0, 0, 0, 30, VOLUME, 0, 0, 0, 0, 0, KIND_CURSOR_ROW, FULL},
+        {"cursor row of the cursor channel", 0, 0, 0, 30, VOLUME, 0, 0, 0, 0, 0, KIND_CURSOR_ROW_OR_MUTED, FULL},
         {"field under the cursor", 0, 0, 0, 30, NOTE, 0, 0, 0, 0, 0, KIND_CURSOR_FIELD, FULL},
         {"field under the cursor, effect column", 0, 2, 0, 30, EFFECT, 0, 0, 3, 9, 0, KIND_CURSOR_FIELD, FULL},
         {"pattern play colours as editing", 1, 1, 0, 30, VOLUME, 0, 0, 0, 0, 0, KIND_CURSOR_FIELD, FULL},
         {"muted note, empty, other row", 0, 0, 2, 33, NOTE, 0, 0, 0, 0, 1, KIND_MUTED_NOTE, DIM},
-        {"muted volume, empty, other row", 0, 0, 2, 33, VOLUME, 0, 0, 0, 0, 1, KIND_CURSOR_ROW, DIM},
-        {"muted effect, beat row", 0, 0, 2, 32, EFFECT, 0, 0, 0, 0, 1, KIND_CURSOR_ROW, BEAT},
+        {"muted volume, empty, other row", 0, 0, 2, 33, VOLUME, 0, 0, 0, 0, 1, KIND_CURSOR_ROW_OR_MUTED, DIM},
+        {"muted effect, beat row", 0, 0, 2, 32, EFFECT, 0, 0, 0, 0, 1, KIND_CURSOR_ROW_OR_MUTED, BEAT},
         {"muted filled note, beat row", 0, 0, 2, 32, NOTE, 13, 30, 0, 0, 1, KIND_MUTED_NOTE, BEAT},
         {"muted cursor field is not white", 0, 0, 0, 30, NOTE, 0, 0, 0, 0, 1, KIND_MUTED_NOTE, DIM},
-        {"muted cursor row volume", 0, 0, 0, 30, VOLUME, 5, 5, 0, 0, 1, KIND_CURSOR_ROW, DIM},
+        {"muted cursor row volume", 0, 0, 0, 30, VOLUME, 5, 5, 0, 0, 1, KIND_CURSOR_ROW_OR_MUTED, DIM},
         {"pattern break", 0, 0, 2, 33, EFFECT, 0, 0, 8, 17, 0, KIND_BREAK, FULL},
         {"pattern break, muted", 0, 0, 2, 33, EFFECT, 0, 0, 8, 0, 1, KIND_BREAK, FULL},
         {"pattern break under the cursor", 0, 2, 0, 30, EFFECT, 0, 0, 8, 1, 0, KIND_BREAK, FULL},
@@ -193,7 +186,7 @@ TEST_F(PatternGrid, FieldsTakeTheColourOfCursorStateContentsBeatAndMute) {
         CursorRow = 30;
         CursorColumn = c.cursorColumn;
         ChannelMuted[c.channel] = c.muted;
-        SetCell(0, c.channel, c.row, c.note, c.volume, c.effect, c.value);
+        WriteCell(0, c.channel, c.row, c.note, c.volume, c.effect, c.value);
         DrawGrid();
         EXPECT_EQ(FieldInk(c.channel, c.row, c.field), std::set<uint32_t>{Scheme(c.kind, c.brightness)});
     }
@@ -230,7 +223,7 @@ TEST_F(PatternGrid, FieldsShowTheirTexts) {
     CursorRow = 30;
     for (const TextCase& c : cases) {
         SCOPED_TRACE(c.text);
-        SetCell(0, 3, 35, c.note, c.volume, c.effect, c.value);
+        WriteCell(0, 3, 35, c.note, c.volume, c.effect, c.value);
         DrawGrid();
         const int x = ChannelX(3) + FIELD_X[c.field], y = RowY(35);
         const int width = 8 * FIELD_CHARS[c.field];
@@ -287,10 +280,10 @@ TEST_F(PatternGrid, SongPlayShowsEachChannelsOwnPattern) {
     ChannelPattern[0] = 5;
     ChannelPattern[1] = 63;  // the song's first and last patterns
     ChannelPattern[2] = 0;
-    SetCell(5, 0, 33, 13, 0, 0, 0);
-    SetCell(63, 1, 33, 13, 0, 0, 0);
-    SetCell(0, 2, 33, 13, 0, 0, 0);
-    SetCell(0, 0, 34, 13, 0, 0, 0);  // pattern 0 is not shown on channel 0
+    WriteCell(5, 0, 33, 13, 0, 0, 0);
+    WriteCell(63, 1, 33, 13, 0, 0, 0);
+    WriteCell(0, 2, 33, 13, 0, 0, 0);
+    WriteCell(0, 0, 34, 13, 0, 0, 0);  // pattern 0 is not shown on channel 0
     DrawGrid();
     const uint32_t filled = Scheme(KIND_CHANNEL, FULL), empty = Scheme(KIND_CHANNEL, DIM);
     EXPECT_EQ(FieldInk(0, 33, NOTE), std::set<uint32_t>{filled});
@@ -306,7 +299,7 @@ TEST_F(PatternGrid, EditingShowsTheEditedPatternOnEveryChannel) {
     EditPattern = 9;
     ChannelPattern[0] = 5;
     CursorRow = 30;
-    SetCell(9, 4, 33, 13, 0, 0, 0);
+    WriteCell(9, 4, 33, 13, 0, 0, 0);
     DrawGrid();
     EXPECT_EQ(FieldInk(4, 33, NOTE), std::set<uint32_t>{Scheme(KIND_CHANNEL, FULL)});
     EXPECT_EQ(PatternOfChannel(0), 9);
@@ -322,8 +315,8 @@ struct ClickCase {
 };
 
 TEST_F(PatternGrid, ClickOnAFieldMovesTheCursorAndUsesTheClick) {
-    const int x = ChannelX(2);   // 288
-    const int y = 400 + 12 * 3;  // row 33 with the cursor on row 30
+    const int x = ChannelX(2);                          // 288
+    const int y = GRID_CURSOR_Y + GRID_ROW_HEIGHT * 3;  // row 33 with the cursor on row 30
     const ClickCase cases[] = {
         {"note, first pixel inside", x + 1, y + 1, true, 33, 2, NOTE},
         {"note, last pixel inside", x + 31, y + 11, true, 33, 2, NOTE},

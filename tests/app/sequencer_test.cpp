@@ -9,20 +9,11 @@
 #include "app/song_image.h"
 #include "app/state.h"
 #include "support/fresh_program.h"
+#include "support/song_cells.h"
 
 namespace {
 
 constexpr int LEAD = 2;
-constexpr int EFFECT_BREAK = 8;
-constexpr int EFFECT_ORDER = 27;
-
-void PutCell(int pattern, int channel, int row, int note, int volume, int effect, int value) {
-    const int cell = CellStart(pattern, channel, row);
-    SongData[cell] = note;
-    SongData[cell + 1] = volume;
-    SongData[cell + 2] = effect;
-    SongData[cell + 3] = value;
-}
 
 class Sequencer : public FreshProgram {
 protected:
@@ -40,7 +31,7 @@ protected:
 };
 
 TEST_F(Sequencer, ARowIsDueOnlyOnceTheClockIsPastItsTime) {
-    PutCell(0, LEAD, 0, 17, 30, 0, 0);
+    WriteCell(0, LEAD, 0, 17, 30, 0, 0);
     NextRowTime = 1000;
     HeadlessSetClock(1000);
     EXPECT_FALSE(TickPlayed());
@@ -96,7 +87,7 @@ TEST_F(Sequencer, TempoZeroPlaysOneRowPerCall) {
 
 TEST_F(Sequencer, AHoldUpIsCaughtUpOneRowPerCallInOrder) {
     Tempo = 95;
-    for (int row = 0; row < RowCount; ++row) PutCell(0, LEAD, row, row % 30 + 1, 30, 0, 0);
+    for (int row = 0; row < RowCount; ++row) WriteCell(0, LEAD, row, row % 30 + 1, 30, 0, 0);
     NextRowTime = 1000;
     HeadlessSetClock(1001);
     ASSERT_TRUE(TickPlayed());
@@ -124,10 +115,10 @@ TEST_F(Sequencer, APatternBreakEndsThePassAfterItsRow) {
         SongData.fill(0);
         ChannelVoice.fill(nullptr);
         ChannelRate.fill(0.0f);
-        PutCell(0, 0, row, 0, 0, EFFECT_BREAK, 5);
+        WriteCell(0, 0, row, 0, 0, EffectPatternBreak, 5);
         for (int channel = 1; channel < ChannelCount; ++channel) {
-            PutCell(0, channel, 10, 15, 30, 0, 0);
-            PutCell(0, channel, 63, 20, 30, 0, 0);
+            WriteCell(0, channel, 10, 15, 30, 0, 0);
+            WriteCell(0, channel, 63, 20, 30, 0, 0);
         }
         SectionNumber = 0;
         RepeatsLeft = 0;
@@ -144,8 +135,8 @@ TEST_F(Sequencer, APatternBreakEndsThePassAfterItsRow) {
 }
 
 TEST_F(Sequencer, PatternPlayFollowsTheEditedPattern) {
-    PutCell(3, LEAD, 0, 15, 30, EFFECT_ORDER, 1);
-    PutCell(4, LEAD, 1, 20, 30, 0, 0);
+    WriteCell(3, LEAD, 0, 15, 30, EffectOrder, 1);
+    WriteCell(4, LEAD, 1, 20, 30, 0, 0);
     EditPattern = 3;
     RepeatsLeft = 3;
     NextRowTime = 0;
@@ -179,10 +170,11 @@ TEST_F(Sequencer, OrderMovesAChannelByTheParityOfThePass) {
         SCOPED_TRACE(c.name);
         SongData.fill(0);
         PlayerState = STATE_SONG;
-        for (int pattern = 0; pattern < PatternCount; ++pattern) PutCell(pattern, LEAD, 0, pattern % 30 + 1, 30, 0, 0);
-        PutCell(c.pattern, LEAD, 0, c.pattern % 30 + 1, 30, EFFECT_ORDER, c.value);
+        for (int pattern = 0; pattern < PatternCount; ++pattern)
+            WriteCell(pattern, LEAD, 0, pattern % 30 + 1, 30, 0, 0);
+        WriteCell(c.pattern, LEAD, 0, c.pattern % 30 + 1, 30, EffectOrder, c.value);
         // The cell moved to is not tested for Order again in the same row.
-        if (c.movedTo != c.pattern) PutCell(c.movedTo, LEAD, 0, c.movedTo % 30 + 1, 30, EFFECT_ORDER, c.value);
+        if (c.movedTo != c.pattern) WriteCell(c.movedTo, LEAD, 0, c.movedTo % 30 + 1, 30, EffectOrder, c.value);
         ChannelPattern[LEAD] = c.pattern;
         RepeatsLeft = c.repeatsLeft;
         CurrentRow = 0;
@@ -212,9 +204,10 @@ TEST_F(Sequencer, AnHourOfSongPlayKeepsEveryChannelInTheSong) {
     for (int pattern = 0; pattern < PatternCount; ++pattern)
         for (int channel = 0; channel < ChannelCount; ++channel)
             for (int row = 0; row < RowCount; row += 4) {
-                const int effect = row % 16 == 0 ? EFFECT_ORDER : (row == 40 && pattern % 3 == 0 ? EFFECT_BREAK : 1);
-                const int value = effect == EFFECT_ORDER ? (row / 16) % 2 + 1 : 3;
-                PutCell(pattern, channel, row, (pattern + row) % 31 + 1, row % 31, effect, value);
+                const int effect =
+                    row % 16 == 0 ? EffectOrder : (row == 40 && pattern % 3 == 0 ? EffectPatternBreak : 1);
+                const int value = effect == EffectOrder ? (row / 16) % 2 + 1 : 3;
+                WriteCell(pattern, channel, row, (pattern + row) % 31 + 1, row % 31, effect, value);
             }
     ComputeMaxPattern();
     ChordList[0] = "wer";

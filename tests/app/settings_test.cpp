@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/debug_log.h"
+#include "app/log_lines.h"
 #include "app/settings.h"
 #include "app/state.h"
 #include "platform/common/window_state.h"
@@ -8,13 +9,7 @@
 
 namespace {
 
-class Settings : public FreshProgram {
-protected:
-    std::string Log() {
-        if (DebugFile) TIO::Close(DebugFile.get());
-        return ReadFile("debug.txt");
-    }
-};
+using Settings = FreshProgram;
 
 TEST(GetField, SplitsAtTheSeparator) {
     struct Case {
@@ -125,13 +120,13 @@ TEST_F(Settings, PassesReadOnlyTheirOwnKeys) {
 TEST_F(Settings, LogShowsOnlyMessagesAfterTheDebugLine) {
     WriteFile("Ostinade.ini", "GRAPHICS ENGINE=OPENGL\nDEBUG=1\nGRAPHICS ENGINE=directx7\n");
     ReadSettingsPass1();
-    EXPECT_EQ(Log(), "       0 :> DX7 Driver\r\n");
+    EXPECT_EQ(LoggedText(), "       0 :> DX7 Driver\r\n");
 }
 
 TEST_F(Settings, SecondDebugLineStartsTheLogAfresh) {
     WriteFile("Ostinade.ini", "DEBUG=1\nGRAPHICS ENGINE=OPENGL\nDEBUG=1\nGRAPHICS ENGINE=OPENGL\n");
     ReadSettingsPass1();
-    EXPECT_EQ(Log(), "       0 :> GL Driver\r\n");
+    EXPECT_EQ(LoggedText(), "       0 :> GL Driver\r\n");
 }
 
 TEST_F(Settings, UnwritableLogLeavesLoggingOff) {

@@ -6,9 +6,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "support/wav_bytes.h"
 
 namespace audio_test {
 
@@ -17,62 +18,45 @@ constexpr int Rate = 48000;
 
 enum class Encoding { U8, S16, S24, F32 };
 
-inline void PutLE(std::string& bytes, uint32_t value, int count) {
-    for (int i = 0; i < count; ++i) bytes.push_back(char((value >> (8 * i)) & 0xFF));
-}
-
 // A RIFF/WAVE file holding the interleaved frames in the given encoding.
 inline std::string WavBytes(const std::vector<float>& frames, int channels, int rate, Encoding encoding) {
     const int bits = encoding == Encoding::U8    ? 8
                      : encoding == Encoding::S16 ? 16
                      : encoding == Encoding::S24 ? 24
                                                  : 32;
-    const int format = encoding == Encoding::F32 ? 3 : 1;
     std::string data;
     for (float x : frames) {
         const double clamped = std::fmax(-1.0, std::fmin(1.0, double(x)));
         switch (encoding) {
             case Encoding::U8:
-                PutLE(data, uint32_t(std::min(255L, std::lround(clamped * 128.0) + 128)), 1);
+                PutLittle(data, uint32_t(std::min(255L, std::lround(clamped * 128.0) + 128)), 1);
                 break;
             case Encoding::S16:
-                PutLE(data, uint32_t(int32_t(std::min(32767L, std::lround(clamped * 32768.0)))), 2);
+                PutLittle(data, uint32_t(int32_t(std::min(32767L, std::lround(clamped * 32768.0)))), 2);
                 break;
             case Encoding::S24:
-                PutLE(data, uint32_t(int32_t(std::min(8388607L, std::lround(clamped * 8388608.0)))), 3);
+                PutLittle(data, uint32_t(int32_t(std::min(8388607L, std::lround(clamped * 8388608.0)))), 3);
                 break;
             case Encoding::F32: {
                 float f = x;
                 uint32_t word;
                 std::memcpy(&word, &f, 4);
-                PutLE(data, word, 4);
+                PutLittle(data, word, 4);
                 break;
             }
         }
     }
-    std::string bytes = "RIFF";
-    PutLE(bytes, uint32_t(36 + data.size()), 4);
-    bytes += "WAVEfmt ";
-    PutLE(bytes, 16, 4);
-    PutLE(bytes, uint32_t(format), 2);
-    PutLE(bytes, uint32_t(channels), 2);
-    PutLE(bytes, uint32_t(rate), 4);
-    PutLE(bytes, uint32_t(rate * channels * bits / 8), 4);
-    PutLE(bytes, uint32_t(channels * bits / 8), 2);
-    PutLE(bytes, uint32_t(bits), 2);
-    bytes += "data";
-    PutLE(bytes, uint32_t(data.size()), 4);
-    return bytes + data;
-}
-
-inline void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
+    WavFormat format;
+    format.encoding = encoding == Encoding::F32 ? WavIeeeFloat : WAV_PCM;
+    format.channels = uint16_t(channels);
+    format.rate = uint32_t(rate);
+    format.bits = uint16_t(bits);
+    return WavFileBytes(format, data);
 }
 
 inline void WriteWav(const std::string& path, const std::vector<float>& frames, int channels = 1, int rate = Rate,
                      Encoding encoding = Encoding::F32) {
-    WriteBytes(path, WavBytes(frames, channels, rate, encoding));
+    WriteFileBytes(path, WavBytes(frames, channels, rate, encoding));
 }
 
 // cycles whole periods of a sine over count mono frames: loops without a seam.

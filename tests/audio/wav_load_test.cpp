@@ -91,7 +91,7 @@ TEST_F(WavLoad, UnplayableFilesGiveNoSound) {
     for (const RejectCase& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = std::string("inst/") + c.name + ".wav";
-        if (std::string(c.name) != "missing") WriteBytes(path, c.bytes);
+        if (std::string(c.name) != "missing") WriteFileBytes(path, c.bytes);
         EXPECT_EQ(TSound::Load(path, TSound::FLAG_ONCE), nullptr);
         EXPECT_EQ(TSound::Load(path, TSound::FLAG_LOOP), nullptr);
     }
@@ -109,7 +109,7 @@ TEST_F(WavLoad, PartialLastFrameIsDropped) {
         bytes[4 + i] = char((riffSize >> (8 * i)) & 0xFF);
         bytes[40 + i] = char((dataSize >> (8 * i)) & 0xFF);
     }
-    WriteBytes("inst/partial.wav", bytes);
+    WriteFileBytes("inst/partial.wav", bytes);
     auto sound = TSound::Load("inst/partial.wav", TSound::FLAG_ONCE);
     ASSERT_NE(sound, nullptr);
     EXPECT_EQ(sound->data->channels, 2);
@@ -182,7 +182,7 @@ TEST_F(WavLoad, LengthsBeyondTheFileReserveOnlyWhatIsThere) {
     };
     for (const LyingCase& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteBytes("inst/lying.wav", c.bytes);
+        WriteFileBytes("inst/lying.wav", c.bytes);
         DecodedWav wav;
         bool decoded = false;
         {
@@ -202,8 +202,8 @@ TEST_F(WavLoad, LengthsBeyondTheFileReserveOnlyWhatIsThere) {
 // hole in a sparse file, so even the largest costs no disk, and SDL never reads it.
 void WriteTwoFramesPaddedTo(const std::string& path, size_t fileBytes) {
     std::string bytes = WavBytes({0.25f, -0.25f}, 1, Rate, Encoding::F32) + "JUNK";
-    PutLE(bytes, uint32_t(fileBytes - bytes.size() - 4), 4);
-    WriteBytes(path, WithLength(bytes, RIFF_LENGTH_AT, uint32_t(fileBytes - RIFF_HEADER_BYTES)));
+    PutLittle(bytes, uint32_t(fileBytes - bytes.size() - 4), 4);
+    WriteFileBytes(path, WithLength(bytes, RIFF_LENGTH_AT, uint32_t(fileBytes - RIFF_HEADER_BYTES)));
     std::filesystem::resize_file(path, fileBytes);
 }
 

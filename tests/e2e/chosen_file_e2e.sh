@@ -18,7 +18,7 @@ source "$(dirname "$0")/support/roads.sh"
 roads_init "${1:?program folder}" "${2:?build folder}" chosen_file
 
 readonly SAVE_TITLE="Save Duvov-Ove" OPEN_TITLE="Open Duvov-Ove"
-readonly FILE_LABEL_X=8 FILE_LABEL_Y=4
+readonly FILE_LABEL_X=$ROADS_FILE_LABEL_X FILE_LABEL_Y=$ROADS_FILE_LABEL_Y
 readonly FILE_LABEL_ROWS=11  # the label's hover box covers the descenders below them
 readonly SILENT=0.001
 readonly STOP_RAMP_MS=250   # a stopped voice has long faded out by then

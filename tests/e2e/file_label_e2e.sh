@@ -11,8 +11,8 @@ roads_init "${1:?program folder}" "${2:?build folder}" file_label
 # The texts below are UTF-8: bash counts their characters, and the screen reader prints them so.
 export LC_ALL=C.UTF-8 PYTHONIOENCODING=utf-8
 
-FILE_LABEL_X=8
-FILE_LABEL_Y=4               # the text top of the label anchored at (8, 12), centred vertically
+FILE_LABEL_X=$ROADS_FILE_LABEL_X
+FILE_LABEL_Y=$ROADS_FILE_LABEL_Y
 LONG_PATH_NAME_BYTES=290     # "tunes/" + name + ".png": a path of 300 bytes
 HUGE_NAME_BYTES=$((10 * 1024 * 1024))
 OK_FROM_BOTTOM=16            # the message box's OK button spans its width along the bottom edge

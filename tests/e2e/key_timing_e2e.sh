@@ -12,7 +12,7 @@ source "$(dirname "$0")/support/e2e.sh"
 source "$(dirname "$0")/support/roads.sh"
 roads_init "${1:?program folder}" "${2:?build folder}" key_timing
 
-NOTE_X=48  # channel 0's note field
+NOTE_X=$(roads_channel_x 0)  # channel 0's note field
 
 saves() { grep -c "   Saved tunes/mine.png" "$E2E_PROGRAM/debug.txt" 2>/dev/null || true; }
 
@@ -32,7 +32,7 @@ cursor_row_is() {
 }
 
 file_label_shows_mine() {
-    roads_wait_text 8 4 "$ROADS_LABEL" "File : mine " 5 name
+    roads_wait_text $ROADS_FILE_LABEL_X $ROADS_FILE_LABEL_Y "$ROADS_LABEL" "File : mine " 5 name
 }
 
 roads_fresh_copy

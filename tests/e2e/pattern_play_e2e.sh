@@ -42,7 +42,7 @@ while :; do
     [ $SECONDS -lt $deadline ] || roads_fail "the cursor row stayed at '$first_row' (read '$row') while playing"
     sleep "$E2E_POLL_SECONDS"
 done
-grid_changes=$(roads_diff "$first_shot" "$ROADS_SHOT" 0 200 800 386)
+grid_changes=$(roads_diff "$first_shot" "$ROADS_SHOT" 0 $ROADS_PANEL_HEIGHT $ROADS_SCREEN_WIDTH $((ROADS_STATUS_Y - ROADS_PANEL_HEIGHT)))
 echo "cursor row followed the playback from $first_row to $row; $grid_changes grid pixels changed"
 roads_check '[ "$grid_changes" -gt 0 ]' "the grid did not scroll while the cursor row moved"
 roads_check '[ "$(roads_status_text 15)" = "Playing Pattern" ]' "the status bar stopped saying Playing Pattern"

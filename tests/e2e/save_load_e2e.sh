@@ -11,8 +11,8 @@ source "$(dirname "$0")/support/roads.sh"
 roads_init "${1:?program folder}" "${2:?build folder}" save_load
 
 SAVED_NAME=Brick          # no descenders: the File label's hover box ends above them
-FILE_LABEL_X=8
-FILE_LABEL_Y=4            # the text top of the label anchored at (8, 12), centred vertically
+FILE_LABEL_X=$ROADS_FILE_LABEL_X
+FILE_LABEL_Y=$ROADS_FILE_LABEL_Y
 FILE_LABEL_CLICK_X=60
 FILE_LABEL_CLICK_Y=12
 
@@ -41,21 +41,21 @@ file_label_is() {
 # filled cells blue, channel 1's orange.
 notes_shown() {
     roads_shot grid
-    [ "$(roads_grid_text 48 0 3 3 $ROADS_BLUE)" = "C-4" ] &&
-        [ "$(roads_grid_text 80 0 3 2 $ROADS_BLUE)" = "30" ] &&
-        [ "$(roads_grid_text 48 1 3 3 $ROADS_BLUE)" = "D-4" ] &&
-        [ "$(roads_grid_text 80 1 3 2 $ROADS_BLUE)" = "30" ] &&
-        [ "$(roads_grid_text 168 2 3 3 $ROADS_ORANGE)" = "E-4" ] &&
-        [ "$(roads_grid_text 200 2 3 2 $ROADS_ORANGE)" = "30" ]
+    [ "$(roads_grid_text $(roads_field_x 0 0) 0 3 3 $ROADS_BLUE)" = "C-4" ] &&
+        [ "$(roads_grid_text $(roads_field_x 0 1) 0 3 2 $ROADS_BLUE)" = "30" ] &&
+        [ "$(roads_grid_text $(roads_field_x 0 0) 1 3 3 $ROADS_BLUE)" = "D-4" ] &&
+        [ "$(roads_grid_text $(roads_field_x 0 1) 1 3 2 $ROADS_BLUE)" = "30" ] &&
+        [ "$(roads_grid_text $(roads_field_x 1 0) 2 3 3 $ROADS_ORANGE)" = "E-4" ] &&
+        [ "$(roads_grid_text $(roads_field_x 1 1) 2 3 2 $ROADS_ORANGE)" = "30" ]
 }
 
 # Q and W into rows 0 and 1 of channel 0, then a click on channel 1's note field of the cursor
 # row (row 2) and E there.
-roads_type_c4_d4 48
-e2e_click $((168 + 16)) 406
+roads_type_c4_d4 "$(roads_channel_x 0)"
+e2e_click $(($(roads_channel_x 1) + ROADS_COLUMN_PITCH / 2)) $((ROADS_CURSOR_Y + ROADS_ROW_PITCH / 2))
 cursor_in_channel_1() {
     roads_shot clicked
-    [ "$(roads_cursor_text 168 3 $ROADS_WHITE)" = " - " ] && [ "$(roads_cursor_text 4 2 $ROADS_WHITE)" = "02" ]
+    [ "$(roads_cursor_text $(roads_channel_x 1) 3 $ROADS_WHITE)" = " - " ] && [ "$(roads_cursor_text 4 2 $ROADS_WHITE)" = "02" ]
 }
 roads_wait cursor_in_channel_1 10 "the click did not put the cursor on channel 1's note field of row 2"
 e2e_key e
@@ -88,7 +88,7 @@ roads_check notes_shown "the grid changed when the song was saved"
 e2e_key ctrl+n
 file_label_is New
 roads_shot emptied
-filled=$(( $(roads_count 48 "$(roads_row_y 0 3)" 600 36 $ROADS_BLUE) + $(roads_count 48 "$(roads_row_y 0 3)" 600 36 $ROADS_ORANGE) ))
+filled=$(( $(roads_count $ROADS_CHANNEL_X0 "$(roads_row_y 0 3)" $((ROADS_CHANNEL_PITCH * 5)) 36 $ROADS_BLUE) + $(roads_count $ROADS_CHANNEL_X0 "$(roads_row_y 0 3)" $((ROADS_CHANNEL_PITCH * 5)) 36 $ROADS_ORANGE) ))
 roads_check '[ "$filled" -eq 0 ]' "Ctrl+N left filled cells in rows 0 to 2"
 
 # Ctrl+L: the open dialog; the typed file name loads the song back.
@@ -107,7 +107,7 @@ e2e_move 400 300
 
 # The program window takes keys again: Z enters C-3 in channel 1, row 3.
 e2e_key z
-roads_wait_grid_text 168 3 4 $ROADS_ORANGE "C-3" 10 after-message
+roads_wait_grid_text $(roads_channel_x 1) 3 4 $ROADS_ORANGE "C-3" 10 after-message
 roads_check '[ "$(roads_cursor_text 4 2 $ROADS_WHITE)" = "04" ]' "the cursor did not move on to row 4"
 e2e_key Escape
 roads_wait_quit

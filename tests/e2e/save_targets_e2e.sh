@@ -36,7 +36,7 @@ quit() {
 # ---- A name of 250 bytes ---------------------------------------------------------------------
 before=$(ls -A "$tunes")
 start_on "$LONG_NAME" long
-roads_type_c4_d4 48
+roads_type_c4_d4 "$(roads_channel_x 0)"
 e2e_key ctrl+s
 roads_wait_log "   Saved tunes/$LONG_NAME.png" 10
 e2e_key ctrl+a
@@ -133,12 +133,12 @@ rm -f "$tunes/Pipe.png" "$tunes/Null.png"
 # The superuser writes into any folder whatever its mode, but not into an immutable one.
 start_on Kept kept
 e2e_key q
-roads_wait_grid_text 48 0 1 $ROADS_ORANGE "C-4" 10 kept-typed
+roads_wait_grid_text $(roads_channel_x 0) 0 1 $ROADS_ORANGE "C-4" 10 kept-typed
 e2e_key ctrl+s
 roads_wait_log "   Saved tunes/Kept.png" 10
 cp "$tunes/Kept.png" "$E2E_TMP/kept.png"
 e2e_key w
-roads_wait_grid_text 48 1 2 $ROADS_ORANGE "D-4" 10 kept-changed
+roads_wait_grid_text $(roads_channel_x 0) 1 2 $ROADS_ORANGE "D-4" 10 kept-changed
 before=$(ls -A "$tunes")
 if [ "$(id -u)" -eq 0 ]; then
     chattr +i "$tunes" 2>/dev/null || { quit; echo "SKIP: the folder's file system has no immutable folders, which the superuser needs"; exit 0; }

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app/screen_pixels.h"
 #include "platform/common/canvas.h"
 #include "platform/common/utf8.h"
 #include "support/fresh_program.h"
+#include "support/screen_pixels.h"
 
 namespace {
 
@@ -30,8 +30,6 @@ protected:
         OpenGraphicsWindow(800, 600, 0, 60, 0);
         Cls();
     }
-
-    static uint32_t Rgb(int red, int green, int blue) { return static_cast<uint32_t>(red << 16 | green << 8 | blue); }
 
     // Writes an 8-bit RGB or RGBA picture with libpng, so that pictures without alpha can be made.
     static void WritePicture(const std::string& path, int width, int height, bool alpha,

@@ -15,12 +15,12 @@
 #include "app/state.h"
 #include "app/transport.h"
 #include "support/fresh_program.h"
+#include "support/wav_bytes.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uint16_t FORMAT_PCM = 1;
 constexpr uint16_t FORMAT_UNKNOWN = 0x1234;
 constexpr uint32_t RATE = 22050;
 constexpr int FRAMES_OF_SOUND = 200;
@@ -32,44 +32,11 @@ constexpr int DRUM_NOTES[DRUM_HITS] = {13, 15, 17, 18, 20, 22, 24, 25};  // hits
 constexpr int RENDER_FRAMES = 2048;
 constexpr int LOUD = 30;  // volume column: full
 
-void PutLittle(std::string& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-struct WavHeader {
-    uint16_t format = FORMAT_PCM;
-    uint16_t channels = 1;
-    uint32_t rate = RATE;
-    uint16_t bits = 16;
-    int blockAlign = -1;        // -1: channels x bits / 8
-    int64_t declaredData = -1;  // -1: the size of the data given
-    bool dataChunk = true;
-};
-
-std::string Wav(const WavHeader& header, const std::string& data) {
-    const uint16_t align = header.blockAlign >= 0 ? static_cast<uint16_t>(header.blockAlign)
-                                                  : static_cast<uint16_t>(header.channels * header.bits / 8);
-    std::string fmt;
-    PutLittle(fmt, header.format, 2);
-    PutLittle(fmt, header.channels, 2);
-    PutLittle(fmt, header.rate, 4);
-    PutLittle(fmt, header.rate * align, 4);
-    PutLittle(fmt, align, 2);
-    PutLittle(fmt, header.bits, 2);
-    std::string body = "WAVEfmt ";
-    PutLittle(body, static_cast<uint32_t>(fmt.size()), 4);
-    body += fmt;
-    if (header.dataChunk) {
-        body += "data";
-        PutLittle(
-            body,
-            header.declaredData >= 0 ? static_cast<uint32_t>(header.declaredData) : static_cast<uint32_t>(data.size()),
-            4);
-        body += data;
-    }
-    std::string file = "RIFF";
-    PutLittle(file, static_cast<uint32_t>(body.size()), 4);
-    return file + body;
+// A plain 16-bit mono PCM header at the tests' rate, for each case to change.
+WavFormat Plain() {
+    WavFormat format;
+    format.rate = RATE;
+    return format;
 }
 
 // A 16-bit sine of the given frames and channels.
@@ -92,46 +59,50 @@ struct SampleCase {
 };
 
 std::vector<SampleCase> SampleCases() {
-    WavHeader plain;
-    WavHeader noData;
+    const WavFormat plain = Plain();
+    WavFormat noData = Plain();
     noData.dataChunk = false;
-    WavHeader noChannels;
+    WavFormat noChannels = Plain();
     noChannels.channels = 0;
-    WavHeader noRate;
+    WavFormat noRate = Plain();
     noRate.rate = 0;
-    WavHeader noBits;
+    WavFormat noBits = Plain();
     noBits.bits = 0;
     noBits.blockAlign = 0;
-    WavHeader unknown;
-    unknown.format = FORMAT_UNKNOWN;
-    WavHeader overstated;
+    WavFormat unknown = Plain();
+    unknown.encoding = FORMAT_UNKNOWN;
+    WavFormat overstated = Plain();
     overstated.declaredData = 0xFFFFFFF0;
-    WavHeader eightBitStereo;
+    WavFormat eightBitStereo = Plain();
     eightBitStereo.bits = 8;
     eightBitStereo.channels = 2;
-    WavHeader sixChannels;
+    WavFormat sixChannels = Plain();
     sixChannels.channels = 6;
     return {
-        {"a header and no frames", "inst/d1-1.wav", Wav(plain, ""), false, Expect::Empty},
-        {"a good drum hit", "inst/d1-2.wav", Wav(plain, SineFrames(FRAMES_OF_SOUND)), false, Expect::Sound},
-        {"no data chunk", "inst/d1-3.wav", Wav(noData, ""), false, Expect::Empty},
+        {"a header and no frames", "inst/d1-1.wav", WavFileBytes(plain, ""), false, Expect::Empty},
+        {"a good drum hit", "inst/d1-2.wav", WavFileBytes(plain, SineFrames(FRAMES_OF_SOUND)), false, Expect::Sound},
+        {"no data chunk", "inst/d1-3.wav", WavFileBytes(noData, ""), false, Expect::Empty},
         {"an empty file", "inst/d1-4.wav", "", false, Expect::Empty},
         {"text", "inst/d1-5.wav", "not a sound at all\r\n", false, Expect::Empty},
         {"a folder", "inst/d1-6.wav", "", true, Expect::Empty},
-        {"no channels", "inst/d1-7.wav", Wav(noChannels, SineFrames(FRAMES_OF_SOUND)), false, Expect::Empty},
-        {"a sample rate of 0", "inst/d1-8.wav", Wav(noRate, SineFrames(FRAMES_OF_SOUND)), false, Expect::Empty},
-        {"0 bits per sample", "inst/d2-1.wav", Wav(noBits, SineFrames(FRAMES_OF_SOUND)), false, Expect::Empty},
-        {"an unknown encoding", "inst/d2-2.wav", Wav(unknown, SineFrames(FRAMES_OF_SOUND)), false, Expect::Empty},
-        // A recorder that died before it wrote the length: what is there plays.
-        {"data claiming 4 GiB", "inst/d2-3.wav", Wav(overstated, SineFrames(FRAMES_OF_SOUND)), false, Expect::Sound},
-        {"half a frame", "inst/d2-4.wav", Wav(plain, std::string(1, '\x7f')), false, Expect::Empty},
-        {"cut inside the header", "inst/d2-5.wav", Wav(plain, SineFrames(FRAMES_OF_SOUND)).substr(0, 30), false,
+        {"no channels", "inst/d1-7.wav", WavFileBytes(noChannels, SineFrames(FRAMES_OF_SOUND)), false, Expect::Empty},
+        {"a sample rate of 0", "inst/d1-8.wav", WavFileBytes(noRate, SineFrames(FRAMES_OF_SOUND)), false,
          Expect::Empty},
-        {"a PNG file", "inst/d2-6.wav", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), false, Expect::Empty},
-        {"8-bit stereo", "inst/lead1.wav", Wav(eightBitStereo, std::string(FRAMES_OF_SOUND * 2, '\x90')), false,
+        {"0 bits per sample", "inst/d2-1.wav", WavFileBytes(noBits, SineFrames(FRAMES_OF_SOUND)), false, Expect::Empty},
+        {"an unknown encoding", "inst/d2-2.wav", WavFileBytes(unknown, SineFrames(FRAMES_OF_SOUND)), false,
+         Expect::Empty},
+        // A recorder that died before it wrote the length: what is there plays.
+        {"data claiming 4 GiB", "inst/d2-3.wav", WavFileBytes(overstated, SineFrames(FRAMES_OF_SOUND)), false,
          Expect::Sound},
-        {"six channels", "inst/lead2.wav", Wav(sixChannels, SineFrames(FRAMES_OF_SOUND, 6)), false, Expect::Sound},
-        {"a lead without frames", "inst/lead3.wav", Wav(plain, ""), false, Expect::Empty},
+        {"half a frame", "inst/d2-4.wav", WavFileBytes(plain, std::string(1, '\x7f')), false, Expect::Empty},
+        {"cut inside the header", "inst/d2-5.wav", WavFileBytes(plain, SineFrames(FRAMES_OF_SOUND)).substr(0, 30),
+         false, Expect::Empty},
+        {"a PNG file", "inst/d2-6.wav", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), false, Expect::Empty},
+        {"8-bit stereo", "inst/lead1.wav", WavFileBytes(eightBitStereo, std::string(FRAMES_OF_SOUND * 2, '\x90')),
+         false, Expect::Sound},
+        {"six channels", "inst/lead2.wav", WavFileBytes(sixChannels, SineFrames(FRAMES_OF_SOUND, 6)), false,
+         Expect::Sound},
+        {"a lead without frames", "inst/lead3.wav", WavFileBytes(plain, ""), false, Expect::Empty},
     };
 }
 

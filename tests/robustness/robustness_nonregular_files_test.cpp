@@ -23,6 +23,7 @@
 #include "app/song_image.h"
 #include "app/state.h"
 #include "support/fresh_program.h"
+#include "support/wav_bytes.h"
 
 namespace {
 
@@ -68,29 +69,15 @@ private:
     std::thread writer_;
 };
 
-void PutLittle(std::string& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
 // A 16-bit mono sine of 200 frames at 22050 Hz.
 std::string PlayableWav() {
     constexpr int FRAMES_OF_SOUND = 200;
     std::string data;
     for (int frame = 0; frame < FRAMES_OF_SOUND; ++frame)
         PutLittle(data, static_cast<uint16_t>(static_cast<int16_t>(12000 * std::sin(frame * 0.2))), 2);
-    std::string wav = "RIFF";
-    PutLittle(wav, static_cast<uint32_t>(36 + data.size()), 4);
-    wav += "WAVEfmt ";
-    PutLittle(wav, 16, 4);     // the format's size
-    PutLittle(wav, 1, 2);      // PCM
-    PutLittle(wav, 1, 2);      // mono
-    PutLittle(wav, 22050, 4);  // frames a second
-    PutLittle(wav, 44100, 4);  // bytes a second
-    PutLittle(wav, 2, 2);      // bytes a frame
-    PutLittle(wav, 16, 2);     // bits a sample
-    wav += "data";
-    PutLittle(wav, static_cast<uint32_t>(data.size()), 4);
-    return wav + data;
+    WavFormat format;
+    format.rate = 22050;
+    return WavFileBytes(format, data);
 }
 
 class SpecialFileTest : public FreshProgram {

@@ -12,51 +12,27 @@
 #include <string>
 
 #include "support/png_files.h"
+#include "support/wav_bytes.h"
 
 namespace hostile_files {
 
-constexpr uint16_t WAV_PCM = 1;
 constexpr uint16_t WAV_IMA_ADPCM = 0x11;
 constexpr uint16_t IMA_BITS = 4;
 constexpr uint16_t IMA_BLOCK_BYTES_PER_CHANNEL = 256;
 constexpr uint32_t IMA_HEADER_BYTES_PER_CHANNEL = 4;  // the predictor and step index of a block
 
-inline void PutLittle(std::string& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-struct WavFormat {
-    uint16_t encoding = WAV_PCM;
-    uint16_t channels = 1;
-    uint32_t rate = 48000;
-    uint16_t bits = 16;
-};
-
-// The RIFF header, format chunk and data chunk header of a WAV file whose data chunk holds
-// dataBytes bytes (to follow the returned bytes).
-inline std::string WavHeader(const WavFormat& format, uint32_t dataBytes) {
-    const bool ima = format.encoding == WAV_IMA_ADPCM;
-    const uint16_t blockAlign =
-        ima ? uint16_t(IMA_BLOCK_BYTES_PER_CHANNEL * format.channels) : uint16_t(format.channels * format.bits / 8);
-    std::string fmt;
-    PutLittle(fmt, format.encoding, 2);
-    PutLittle(fmt, format.channels, 2);
-    PutLittle(fmt, format.rate, 4);
-    PutLittle(fmt, format.rate * blockAlign, 4);  // near enough for ADPCM: nothing reads it
-    PutLittle(fmt, blockAlign, 2);
-    PutLittle(fmt, format.bits, 2);
-    if (ima) {
+// The header of a WAV file whose data chunk holds dataBytes bytes (to follow the returned
+// bytes); an IMA ADPCM format gets its block size and the extension that states its frames.
+inline std::string WavHeader(WavFormat format, uint32_t dataBytes) {
+    if (format.encoding == WAV_IMA_ADPCM) {
+        format.blockAlign = IMA_BLOCK_BYTES_PER_CHANNEL * format.channels;
         const uint32_t headerBytes = IMA_HEADER_BYTES_PER_CHANNEL * format.channels;
-        PutLittle(fmt, 2, 2);  // the size of the extension
-        PutLittle(fmt, (blockAlign - headerBytes) * 8 / (IMA_BITS * format.channels) + 1, 2);  // frames a block
+        format.extension.clear();
+        PutLittle(format.extension, 2, 2);  // the size of the extension
+        PutLittle(format.extension, (format.blockAlign - headerBytes) * 8 / (IMA_BITS * format.channels) + 1,
+                  2);  // frames a block
     }
-    std::string body = "WAVEfmt ";
-    PutLittle(body, static_cast<uint32_t>(fmt.size()), 4);
-    body += fmt + "data";
-    PutLittle(body, dataBytes, 4);
-    std::string file = "RIFF";
-    PutLittle(file, static_cast<uint32_t>(std::min<uint64_t>(body.size() + uint64_t(dataBytes), UINT32_MAX)), 4);
-    return file + body;
+    return WavHeaderBytes(format, dataBytes);  // the bytes a second are near enough for ADPCM: nothing reads them
 }
 
 // A WAV file of dataBytes bytes of zeros, without writing them: the file is extended past its

@@ -4,14 +4,15 @@
 
 #include <filesystem>
 
+#include "app/controls.h"
 #include "platform/platform.h"
 #include "support/fresh_program.h"
 
 namespace {
 
 constexpr const char* ICON_STRIP = OSTINADE_PROGRAM_DIR "/system/icons.png";
-constexpr int FRAME_SIZE = 32;
-constexpr int FRAME_COUNT = 20;
+constexpr int FRAME_SIZE = IconSize;
+constexpr int FRAME_COUNT = IconFrames;
 constexpr int BUTTON_FRAMES = 6;
 constexpr uint32_t ALPHA_SHIFT = 24;
 

@@ -12,6 +12,7 @@
 #   roads_audio_frames              stereo frames recorded so far
 #   roads_wait_audio_frames N SECS  until at least N frames are recorded
 #   roads_wait COND SECS MESSAGE    polls the test command COND until it holds
+#   roads_poll COND SECS WHAT       the same, returning 1 when SECS pass (for a message of one's own)
 #   roads_wait_log TEXT SECS        until debug.txt holds a line containing TEXT
 #   roads_shot NAME                 screenshot of the program window: ROADS_SHOT (a PPM)
 #   roads_text X Y COUNT RRGGBB [ROWS]  the text drawn in that colour at (X, Y), read from
@@ -21,6 +22,7 @@
 #   roads_wait_grid_text X ROW CURSOR_ROW RRGGBB TEXT SECS [NAME]
 #   roads_wait_text X Y RRGGBB TEXT SECS [NAME [ROWS]]  shoots until that text is read there
 #   roads_wait_status TEXT SECS / roads_status_text COUNT   the status bar's text
+#   roads_row_y ROW CURSOR_ROW / roads_channel_x CH / roads_field_x CH COLUMN   grid positions
 #   roads_type_c4_d4 NOTE_X [NAME]  Q then W from row 0 of the cursor's channel, each seen in
 #                                   the grid before the next key
 #   roads_count X Y W H RRGGBB      pixels of that colour in a rectangle of ROADS_SHOT
@@ -37,10 +39,13 @@
 # of another channel), ROADS_PANEL (the panel's background), ROADS_LABEL (white panel text under
 # an idle hover box); ROADS_CURSOR_ROWS and ROADS_GRID_ROWS are the text rows of the cursor row
 # above the cursor box's lower edge and of any other row above the next row's text.
+# ROADS_SCREEN_WIDTH and ROADS_SCREEN_HEIGHT are the window's size, ROADS_PANEL_HEIGHT the
+# control panel's across its top; ROADS_FILE_LABEL_X and
+# ROADS_FILE_LABEL_Y the file-name label's text top left; ROADS_STATUS_X and ROADS_STATUS_Y the
+# status bar's, with ROADS_STATUS_ROWS of its text rows inside the window.
 
 ROADS_SUPPORT_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 ROADS_SOURCE_DIR=$(cd "$ROADS_SUPPORT_DIR/../../.." && pwd)
-ROADS_STATUS_ROWS=14            # text rows of the status bar inside the window
 ROADS_RATE=48000                # frames per second of the recording
 ROADS_FRAME_BYTES=8             # stereo 32-bit float
 ROADS_BLACK=000000              # the cleared screen and the status bar's text
@@ -142,17 +147,23 @@ roads_audio_frames() {
     echo $((bytes / ROADS_FRAME_BYTES))
 }
 
-roads_wait() {
-    local condition=$1 seconds=$2
-    shift 2
+# Polls COND until it holds (0) or SECS pass (1); the program ending meanwhile fails the run.
+roads_poll() {
+    local condition=$1 seconds=$2 what=$3
     local deadline=$(e2e_deadline "$seconds")
     until eval "$condition"; do
         if [ -n "$E2E_PID" ] && ! kill -0 "$E2E_PID" 2>/dev/null; then
-            roads_fail "the program ended while waiting: $*"
+            roads_fail "the program ended while waiting: $what"
         fi
-        [ $SECONDS -lt $deadline ] || roads_fail "$* (waited $seconds s)"
+        [ $SECONDS -lt $deadline ] || return 1
         sleep "$E2E_POLL_SECONDS"
     done
+}
+
+roads_wait() {
+    local condition=$1 seconds=$2
+    shift 2
+    roads_poll "$condition" "$seconds" "$*" || roads_fail "$* (waited $seconds s)"
 }
 
 roads_wait_audio_frames() {
@@ -202,20 +213,20 @@ roads_wait_grid_text() {
     roads_wait_text "$1" "$(roads_row_y "$2" "$3")" "$4" "$5" "$6" "${7:-grid}" "$ROADS_GRID_ROWS"
 }
 
+# roads_text_shows X Y COLOUR TEXT NAME ROWS: a new shot NAME reads TEXT there; ROADS_READ holds
+# what was read.
+roads_text_shows() {
+    roads_shot "$5"
+    ROADS_READ=$(roads_text "$1" "$2" "${#4}" "$3" "$6")
+    [ "$ROADS_READ" = "$4" ]
+}
+
 # Shoots until TEXT is read at (X, Y) in COLOUR; ROADS_READ holds what was read last.
 roads_wait_text() {
-    local x=$1 y=$2 colour=$3 text=$4 seconds=$5 name=${6:-wait} rows=${7:-16}
-    local deadline=$(e2e_deadline "$seconds")
-    while :; do
-        roads_shot "$name"
-        ROADS_READ=$(roads_text "$x" "$y" "${#text}" "$colour" "$rows")
-        [ "$ROADS_READ" = "$text" ] && return 0
-        if [ -n "$E2E_PID" ] && ! kill -0 "$E2E_PID" 2>/dev/null; then
-            roads_fail "the program ended while waiting for '$text' at ($x, $y)"
-        fi
-        [ $SECONDS -lt $deadline ] || roads_fail "'$text' never showed at ($x, $y) in $colour; read '$ROADS_READ'"
-        sleep "$E2E_POLL_SECONDS"
-    done
+    local x=$1 y=$2 colour=$3 text=$4 seconds=$5 name=${6:-wait} rows=${7:-16} shows
+    printf -v shows 'roads_text_shows %q %q %q %q %q %q' "$x" "$y" "$colour" "$text" "$name" "$rows"
+    roads_poll "$shows" "$seconds" "'$text' at ($x, $y)" ||
+        roads_fail "'$text' never showed at ($x, $y) in $colour; read '$ROADS_READ'"
 }
 
 roads_row_y() {
@@ -227,9 +238,14 @@ roads_channel_x() {
     echo $((ROADS_CHANNEL_X0 + ROADS_CHANNEL_PITCH * $1))
 }
 
-# The status bar's text, black at (2, 586); the window ends 14 pixel rows below its top.
+# roads_field_x CHANNEL COLUMN: the left of a field's text (column 0 note, 1 volume, 2 effect)
+roads_field_x() {
+    echo $((ROADS_CHANNEL_X0 + ROADS_CHANNEL_PITCH * $1 + ROADS_COLUMN_PITCH * $2))
+}
+
+# The status bar's text, black; the window ends ROADS_STATUS_ROWS pixel rows below its top.
 roads_status_text() {
-    roads_text 2 586 "$1" "$ROADS_BLACK" "$ROADS_STATUS_ROWS"
+    roads_text "$ROADS_STATUS_X" "$ROADS_STATUS_Y" "$1" "$ROADS_BLACK" "$ROADS_STATUS_ROWS"
 }
 
 # Two note keys seen in one frame go into the same cell, and on a loaded machine a frame can
@@ -243,7 +259,7 @@ roads_type_c4_d4() {
 }
 
 roads_wait_status() {
-    roads_wait_text 2 586 "$ROADS_BLACK" "$1" "$2" "${3:-status}" "$ROADS_STATUS_ROWS"
+    roads_wait_text "$ROADS_STATUS_X" "$ROADS_STATUS_Y" "$ROADS_BLACK" "$1" "$2" "${3:-status}" "$ROADS_STATUS_ROWS"
 }
 
 roads_wait_quit() {
