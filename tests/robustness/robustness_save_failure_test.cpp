@@ -76,6 +76,7 @@ TEST_F(SaveFailureTest, MissingSongFolderFailsAndCreatesNothing) {
 
     EXPECT_EQ(SaveSong("Temp"), 0);
 
+    EXPECT_EQ(FileErrorText(LastFileError()), "the file or its folder does not exist");
     EXPECT_FALSE(fs::exists(SONG_FOLDER));
     EXPECT_EQ(Entries("."), before);
     StartUp();
@@ -90,7 +91,9 @@ TEST_F(SaveFailureTest, UnwritableSongPathsFailAndLeaveTheFolderAsItWas) {
     FillBusySong();
 
     EXPECT_EQ(SaveSong("missing/sub/Song"), 0);
+    EXPECT_EQ(FileErrorText(LastFileError()), "the file or its folder does not exist");
     EXPECT_EQ(SaveSong("Folder"), 0);
+    EXPECT_EQ(FileErrorText(LastFileError()), "it is a folder");
 
     EXPECT_TRUE(fs::is_directory("tunes/Folder.png"));
     EXPECT_EQ(Entries(SONG_FOLDER), before);
@@ -112,6 +115,7 @@ TEST_F(SaveFailureTest, ReadOnlySongFolderKeepsThePreviousFile) {
 
     EXPECT_EQ(SaveSong("Temp"), 0);
 
+    EXPECT_EQ(FileErrorText(LastFileError()), asRoot ? "the file system is read-only" : "the folder cannot be written");
     EXPECT_EQ(ReadFile(SONG_FILE), previous);
     EXPECT_EQ(Entries(SONG_FOLDER), std::set<std::string>{"Temp.png"});
     if (!asRoot) fs::permissions(SONG_FOLDER, fs::perms::owner_all);
@@ -137,6 +141,7 @@ TEST_F(SaveFailureTest, FullDiskKeepsThePreviousFileWhole) {
 
     EXPECT_EQ(SaveSong("Temp"), 0);
 
+    EXPECT_EQ(FileErrorText(LastFileError()), "the disk is full");
     EXPECT_EQ(ReadFile(SONG_FILE), previous);
     EXPECT_EQ(Entries(SONG_FOLDER), (std::set<std::string>{"Temp.png", "filler"}));
     LoadSong("Temp");
@@ -150,6 +155,22 @@ TEST_F(SaveFailureTest, FullDiskKeepsThePreviousFileWhole) {
     SongData.fill(0);
     LoadSong("Temp");
     EXPECT_TRUE(SongData == editedSong);
+}
+
+// A link loop and a read-only song file say so; a write that succeeds leaves no error behind.
+TEST_F(SaveFailureTest, LinkLoopsAndReadOnlyFilesSayWhy) {
+    fs::create_symlink("Loop2.png", "tunes/Loop1.png");
+    fs::create_symlink("Loop1.png", "tunes/Loop2.png");
+    FillSparseSong();
+    EXPECT_EQ(SaveSong("Loop1"), 0);
+    EXPECT_EQ(FileErrorText(LastFileError()), "its symbolic links go round in a loop");
+
+    ASSERT_EQ(SaveSong("Kept"), 1);
+    EXPECT_EQ(LastFileError(), 0);
+    fs::permissions("tunes/Kept.png", fs::perms::owner_read);
+    if (::access("tunes/Kept.png", W_OK) == 0) GTEST_SKIP() << "a read-only file stays writable for this user";
+    EXPECT_EQ(SaveSong("Kept"), 0);
+    EXPECT_EQ(FileErrorText(LastFileError()), "the file is read-only");
 }
 
 }  // namespace
