@@ -34,6 +34,17 @@ std::string AskForFile(const std::string& logPrefix, const std::string& title, i
     return chosen.empty() ? chosen : SongNameOfFile(chosen);
 }
 
+// What a box says goes to the debug log too, so a run can be followed afterwards.
+void Tell(const std::string& text) {
+    LogMessage("Message: " + text);
+    TSystemDriver::Notify(text, NOTIFY_INFORMATION);
+}
+
+bool AskYes(const std::string& question) {
+    LogMessage("Question: " + question);
+    return TSystemDriver::Confirm(question) == 1;
+}
+
 void ForgetKeysAfterDialog() {
     CtrlHeld = 0;
     ClearKeyState();
@@ -44,16 +55,14 @@ void ForgetKeysAfterDialog() {
 void SaveUnderTuneName() {
     if (SaveSong(TuneName) != 0) return;
     StopKeepingMutes();
-    TSystemDriver::Notify("Could not save " + SongPath(TuneName) + ": " + FileErrorText(LastFileError()),
-                          NOTIFY_INFORMATION);
+    Tell("Could not save " + SongPath(TuneName) + ": " + FileErrorText(LastFileError()));
 }
 
 // Every song start writes over the scratch image, so a song saved there would be lost.
 bool RefusedAsScratch(const std::string& name) {
     if (!IsScratchName(name)) return false;
-    TSystemDriver::Notify("The name " + SongPath(name) + " is kept for song play, which writes over it at every start. " +
-                              "Choose another name.",
-                          NOTIFY_INFORMATION);
+    Tell("The name " + SongPath(name) + " is kept for song play, which writes over it at every start. " +
+         "Choose another name.");
     return true;
 }
 
@@ -64,12 +73,12 @@ bool MayWriteSongFile(const std::string& name) {
     const std::string path = SongPath(name);
     if (PathExists(path) == 0) return true;
     std::string question = path + REPLACE_QUESTION;
-    if (IsSymbolicLink(path) == 1) {
-        const std::string written = FileWrittenThrough(path);
+    const std::string written = FileWrittenThrough(path);
+    if (IsSymbolicLink(path) == 1 && !written.empty()) {  // empty: a loop of links, refused by the save
         question = path + " is a link to " + written +
                    (PathExists(written) == 1 ? ", which already exists. Replace it?" : ". Write the song there?");
     }
-    return TSystemDriver::Confirm(question) == 1;
+    return AskYes(question);
 }
 
 // ---- The file commands --------------------------------------------------------------------------
@@ -124,7 +133,7 @@ void LoadChosenSong() {
         if (LastLoadSucceeded)
             TuneName = song;
         else
-            TSystemDriver::Notify("Could not load " + SongPath(song) + ": " + LastLoadFailure(), NOTIFY_INFORMATION);
+            Tell("Could not load " + SongPath(song) + ": " + LastLoadFailure());
     }
     ForgetKeysAfterDialog();
 }

@@ -175,7 +175,7 @@ std::string TSystemDriver::RequestFile(const std::string& title, const std::stri
 }
 
 void TSystemDriver::Notify(const std::string& text, int /*kind*/) {
-    const std::string message = Utf8ShortenedInMiddle(text, MESSAGE_CHARACTERS, ELLIPSIS);
+    const std::string message = AsUtf8(Utf8ShortenedInMiddle(text, MESSAGE_CHARACTERS, ELLIPSIS));
     const DialogsModule* dialogs = Dialogs();
     if (!dialogs) {
         WriteToStandardError(message);
@@ -192,7 +192,7 @@ int TSystemDriver::Confirm(const std::string& text) {
         WriteToStandardError(text + " (no)");
         return 0;
     }
-    const std::string question = Utf8ShortenedInMiddle(text, MESSAGE_CHARACTERS, ELLIPSIS);
+    const std::string question = AsUtf8(Utf8ShortenedInMiddle(text, MESSAGE_CHARACTERS, ELLIPSIS));
     const int answer = dialogs->confirm(question.c_str(), ApplicationTitle.c_str(), ProgramWindowX11Id());
     HandBackToProgramWindow();
     return answer;

@@ -6,6 +6,7 @@
 #   e2e_fresh_copy          E2E_PROGRAM := a new copy of the program folder
 #   e2e_start [ARGS]        starts E2E_PROGRAM's program; E2E_PID, E2E_WINDOW (its window id)
 #   e2e_wait_window NAME    E2E_FOUND := id of the visible window whose title is exactly NAME
+#                           (not one of E2E_OTHER_WINDOWS, the windows of other programs)
 #   e2e_key KEY...          xdotool key names ("Escape", "ctrl+s", ...), typed as a user types:
 #                           into the window that has the keyboard focus (a dialog while one is
 #                           open), so the runs also prove where the focus is
@@ -162,8 +163,9 @@ e2e_fresh_copy() {
     cp -r "$E2E_SOURCE_PROGRAM" "$E2E_PROGRAM"
 }
 
+# A window listed in E2E_OTHER_WINDOWS (ids, one a line) is passed over: another program's.
 e2e_find_window() {
-    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1
+    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | grep -v -x -F -e "${E2E_OTHER_WINDOWS:-none}" | head -n 1
 }
 
 e2e_wait_window() {
