@@ -157,16 +157,20 @@ TEST_F(SaveFailureTest, FullDiskKeepsThePreviousFileWhole) {
     EXPECT_TRUE(SongData == editedSong);
 }
 
-// A link loop and a read-only song file say so; a write that succeeds leaves no error behind.
-TEST_F(SaveFailureTest, LinkLoopsAndReadOnlyFilesSayWhy) {
+// A link loop says so; a write that succeeds leaves no error behind.
+TEST_F(SaveFailureTest, LinkLoopsSayWhy) {
     fs::create_symlink("Loop2.png", "tunes/Loop1.png");
     fs::create_symlink("Loop1.png", "tunes/Loop2.png");
     FillSparseSong();
     EXPECT_EQ(SaveSong("Loop1"), 0);
     EXPECT_EQ(FileErrorText(LastFileError()), "its symbolic links go round in a loop");
-
     ASSERT_EQ(SaveSong("Kept"), 1);
     EXPECT_EQ(LastFileError(), 0);
+}
+
+TEST_F(SaveFailureTest, ReadOnlySongFilesSayWhy) {
+    FillSparseSong();
+    ASSERT_EQ(SaveSong("Kept"), 1);
     fs::permissions("tunes/Kept.png", fs::perms::owner_read);
     if (::access("tunes/Kept.png", W_OK) == 0) GTEST_SKIP() << "a read-only file stays writable for this user";
     EXPECT_EQ(SaveSong("Kept"), 0);
