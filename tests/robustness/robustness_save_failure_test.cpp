@@ -2,6 +2,9 @@
 // the file should go. SaveSong says 0, the song file that was there stays byte for byte, no
 // half-written file is left behind, and the program goes on.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -168,13 +171,33 @@ TEST_F(SaveFailureTest, LinkLoopsSayWhy) {
     EXPECT_EQ(LastFileError(), 0);
 }
 
+// Flags of a file's inode (chattr): the superuser may write any file but an immutable one.
+bool SetImmutable(const char* path, bool immutable) {
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool set = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    set = set && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return set;
+}
+
 TEST_F(SaveFailureTest, ReadOnlySongFilesSayWhy) {
     FillSparseSong();
     ASSERT_EQ(SaveSong("Kept"), 1);
-    fs::permissions("tunes/Kept.png", fs::perms::owner_read);
-    if (::access("tunes/Kept.png", W_OK) == 0) GTEST_SKIP() << "a read-only file stays writable for this user";
+    const std::string previous = ReadFile("tunes/Kept.png");
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot) {
+        if (!SetImmutable("tunes/Kept.png", true)) GTEST_SKIP() << "no immutable files here: " << std::strerror(errno);
+    } else {
+        fs::permissions("tunes/Kept.png", fs::perms::owner_read);
+    }
+    FillBusySong();
     EXPECT_EQ(SaveSong("Kept"), 0);
     EXPECT_EQ(FileErrorText(LastFileError()), "the file is read-only");
+    if (asRoot) SetImmutable("tunes/Kept.png", false);
+    EXPECT_EQ(ReadFile("tunes/Kept.png"), previous);
 }
 
 }  // namespace
