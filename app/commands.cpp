@@ -22,19 +22,9 @@ constexpr int SAVE_DIALOG = 1, OPEN_DIALOG = 0;
 const std::string SAVE_TITLE = "Save Duvov-Ove";
 const std::string OPEN_TITLE = "Open Duvov-Ove";
 const std::string SONG_FILTER = "Duvov-Ove png files:png;All Files:*";
-const std::string PNG_EXTENSION = ".PNG";  // compared upper-cased
-const int EXTENSION_LENGTH = static_cast<int>(PNG_EXTENSION.size());
 const std::string REPLACE_QUESTION = " already exists. Replace it?";
 
 std::string SongFolderPath() { return GetCurrentDir() + "/" + SONG_FOLDER + "/"; }
-
-bool HasPngExtension(const std::string& name) {
-    return UpperCase(RightString(name, EXTENSION_LENGTH)) == PNG_EXTENSION;
-}
-
-std::string WithoutExtension(const std::string& name) {
-    return LeftString(name, static_cast<int>(name.size()) - EXTENSION_LENGTH);
-}
 
 // Dialogs run with the program stopped; afterwards no key of this frame starts anything more.
 std::string AskForFile(const std::string& logPrefix, const std::string& title, int save) {
@@ -45,27 +35,51 @@ std::string AskForFile(const std::string& logPrefix, const std::string& title, i
     return chosen.empty() ? chosen : SongNameOfFile(chosen);
 }
 
+// What a box says goes to the debug log too, so a run can be followed afterwards.
+void Tell(const std::string& text) {
+    LogMessage("Message: " + text);
+    TSystemDriver::Notify(text, NOTIFY_INFORMATION);
+}
+
+bool AskYes(const std::string& question) {
+    LogMessage("Question: " + question);
+    return TSystemDriver::Confirm(question) == 1;
+}
+
 void ForgetKeysAfterDialog() {
     CtrlHeld = 0;
     ClearKeyState();
 }
 
 // An explicit save that could not be written must not pass for a saved song; the message says
-// why where the writer knows, in the order of WriteFailure. The box holds the frame loop, so
-// playback stops first.
+// why. The box holds the frame loop, so playback stops first.
 void SaveUnderTuneName() {
-    static const char* const FAILURE_TEXTS[] = {"", ": the folder cannot be written"};
     if (SaveSong(TuneName) != 0) return;
     StopKeepingMutes();
-    TSystemDriver::Notify("Could not save " + SongPath(TuneName) + FAILURE_TEXTS[static_cast<int>(LastWriteFailure())],
-                          NOTIFY_INFORMATION);
+    Tell("Could not save " + SongPath(TuneName) + ": " + FileErrorText(LastFileError()));
+}
+
+// Every song start writes over the scratch image, so a song saved there would be lost.
+bool RefusedAsScratch(const std::string& name) {
+    if (!IsScratchName(name)) return false;
+    Tell("The name " + SongPath(name) + " is kept for song play, which writes over it at every start. " +
+         "Choose another name.");
+    return true;
 }
 
 // The save dialog saw the name as typed; the song goes to its song path, which can be another
-// file ("Temp" and "Temp.PNG" both write Temp.png), so that file is the one asked about.
+// file ("Temp" and "Temp.PNG" both write Temp.png), so that file is the one asked about. A
+// song that is a link is written through to the file it leads to, so the question names both.
 bool MayWriteSongFile(const std::string& name) {
     const std::string path = SongPath(name);
-    return PathExists(path) == 0 || TSystemDriver::Confirm(path + REPLACE_QUESTION) == 1;
+    if (PathExists(path) == 0) return true;
+    std::string question = path + REPLACE_QUESTION;
+    const std::string written = FileWrittenThrough(path);
+    if (IsSymbolicLink(path) == 1 && !written.empty()) {  // empty: a loop of links, refused by the save
+        question = path + " is a link to " + written +
+                   (PathExists(written) == 1 ? ", which already exists. Replace it?" : ". Write the song there?");
+    }
+    return AskYes(question);
 }
 
 // ---- The file commands --------------------------------------------------------------------------
@@ -75,10 +89,17 @@ void NewSong() {
     SongData.fill(0);
 }
 
+// The song path adds ".png" again, so the typed extension goes, in any case ("Tune.PNG" saves
+// as Tune.png); a name that would still end in it keeps it ("X.png.png" writes X.png.png).
+std::string SavedSongName(const std::string& name) {
+    if (!HasSongExtension(name)) return name;
+    const std::string stem = WithoutSongExtension(name);
+    return HasSongExtension(stem) ? name : stem;
+}
+
 void SaveSongAs() {
-    std::string name = AskForFile("Save As : ", SAVE_TITLE, SAVE_DIALOG);
-    if (!name.empty()) {
-        if (HasPngExtension(name)) name = WithoutExtension(name);
+    const std::string name = SavedSongName(AskForFile("Save As : ", SAVE_TITLE, SAVE_DIALOG));
+    if (!name.empty() && !RefusedAsScratch(name)) {
         if (MayWriteSongFile(name)) {
             TuneName = name;
             SaveUnderTuneName();
@@ -87,28 +108,33 @@ void SaveSongAs() {
     ForgetKeysAfterDialog();
 }
 
+// A song loaded from the scratch image may be edited, but is saved only under another name.
 void SaveCurrentSong() {
-    if (TuneName == UNNAMED_SONG) {
+    if (TuneName == UNNAMED_SONG || IsScratchName(TuneName)) {
         SaveSongAs();
         return;
     }
     SaveUnderTuneName();
 }
 
-// The song path adds ".png" in lower case, so on a case-sensitive file system only that
-// extension may be cut; "Song.PNG" keeps its extension and so still names the chosen file.
+// The extension goes only where the song path of the shorter name is still the chosen file:
+// "Song.png" becomes Song, while "Song.PNG" and "X.png.png" keep theirs.
 std::string LoadedSongName(const std::string& name) {
-    return RightString(name, EXTENSION_LENGTH) == LowerCase(PNG_EXTENSION) ? WithoutExtension(name) : name;
+    const std::string stem = WithoutSongExtension(name);
+    return SongPath(stem) == SongPath(name) ? stem : name;
 }
 
 // A file that did not load leaves the old name, so a later Save cannot write the unchanged
-// song over the file that would not load.
+// song over the file that would not load; the message says why it did not load.
 void LoadChosenSong() {
     const std::string name = AskForFile("Load : ", OPEN_TITLE, OPEN_DIALOG);
-    if (HasPngExtension(name)) {
+    if (HasSongExtension(name)) {
         const std::string song = LoadedSongName(name);
         LoadSong(song);
-        if (LastLoadSucceeded) TuneName = song;
+        if (LastLoadSucceeded)
+            TuneName = song;
+        else
+            Tell("Could not load " + SongPath(song) + ": " + LastLoadFailure());
     }
     ForgetKeysAfterDialog();
 }

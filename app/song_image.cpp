@@ -21,7 +21,8 @@ constexpr int ROW_ALIGN = 4;  // bytes
 // Pictures with a side up to this are decoded, so a wrong-size picture is simply not a song; a
 // header claiming more is refused before any pixel memory is taken and counts as unreadable.
 constexpr int MAX_PICTURE_SIDE = 4096;
-const std::string SONG_EXTENSION = ".png";
+const std::string WRONG_SIZE_TEXT = "it is not a 512 x 512 picture";
+std::string LoadFailure;  // why the latest LoadSong failed
 
 // Calls visit(index, x, y) for every value of the song, in pattern, channel, row, column order.
 template <typename Visit>
@@ -70,9 +71,19 @@ bool FoldersBelow(const std::string& folder, const std::string& base, std::strin
 // "\" is an ordinary character of a file name on this system, so the name is used as it stands.
 std::string SongPath(const std::string& name) {
     std::string path = IsAbsolute(name) ? name : SONG_FOLDER + "/" + name;
-    if (UpperCase(RightString(path, 4)) != UpperCase(SONG_EXTENSION)) path += SONG_EXTENSION;
+    if (!HasSongExtension(path)) path += SongExtension;
     return path;
 }
+
+bool HasSongExtension(const std::string& name) {
+    return UpperCase(RightString(name, static_cast<int>(SongExtension.size()))) == UpperCase(SongExtension);
+}
+
+std::string WithoutSongExtension(const std::string& name) {
+    return LeftString(name, static_cast<int>(name.size() - SongExtension.size()));
+}
+
+bool IsScratchName(const std::string& name) { return SameFileWritten(SongPath(name), SongPath(ScratchSong)) == 1; }
 
 // The kernel follows a link before it resolves "..", so a name that climbs out of the song folder
 // lexically can reach another file than the one chosen. A name is therefore only ever a path down
@@ -107,10 +118,14 @@ void LoadSong(const std::string& name) {
     LogMessage("Loading " + path);
     const std::shared_ptr<TPixmap> picture = ReadPngPixmap(path, MAX_PICTURE_SIDE);
     if (!picture) {
+        LoadFailure = FileErrorText(LastFileError());
         LogMessage("xxxx-Load failed");
         return;
     }
-    if (!IsSongSized(*picture)) return;
+    if (!IsSongSized(*picture)) {
+        LoadFailure = WRONG_SIZE_TEXT;
+        return;
+    }
 
     LogMessage("   Preparing " + path);
     ForEachSongPixel([&](int index, int x, int y) {
@@ -139,4 +154,18 @@ int SaveSong(const std::string& name) {
     // Only a file that is really there is reported as saved; the writer leaves an older file whole.
     LogMessage((written ? "   Saved " : "   Save failed ") + path);
     return written;
+}
+
+std::string LastLoadFailure() { return LoadFailure; }
+
+// Another instance in the same folder writes the same scratch file: without the lock its write
+// could fall between this one's write and read-back, and this one would take its song. The image
+// is read back only when it was written: an older scratch file must never replace the song.
+void RefreshThroughScratch() {
+    const std::shared_ptr<TFolderLock> lock = LockFolder(SONG_FOLDER);
+    if (SaveSong(ScratchSong)) {
+        LoadSong(ScratchSong);
+        if (LastLoadSucceeded) return;
+    }
+    ComputeMaxPattern();
 }

@@ -16,7 +16,6 @@ namespace {
 
 constexpr float FADE_STEP = 0.05f;  // per frame while editing
 constexpr int TEMPO_SPREAD = 3;     // a song plays up to 3 tempo steps off the panel's tempo
-const std::string SCRATCH_SONG = "_Play.png";
 
 struct PlayIcon {
     int x, y, frame;
@@ -26,17 +25,6 @@ constexpr PlayIcon PLAY_ICONS[] = {
     {620, 16, 3, StartPatternPlay},
     {620, 56, 4, StartSongPlay},
 };
-
-// The arrangement draws patterns up to MaxPattern, so it must match the song about to play.
-// The scratch image is read back only when it was written: an older scratch file must never
-// replace the song being edited.
-void RefreshMaxPattern() {
-    if (SaveSong(SCRATCH_SONG)) {
-        LoadSong(SCRATCH_SONG);
-        if (LastLoadSucceeded) return;
-    }
-    ComputeMaxPattern();
-}
 
 // Each press acts with the modifiers down at it: Space plays the pattern, Ctrl+Space and F5 the
 // song, Shift+Space nothing; while something plays, either stops it.
@@ -84,8 +72,9 @@ void StartPatternPlay() {
     CurrentRow = CursorRow;
 }
 
+// The arrangement draws patterns up to MaxPattern, so it must match the song about to play.
 void StartSongPlay() {
-    RefreshMaxPattern();
+    RefreshThroughScratch();
     PlayerState = STATE_SONG;
     // The tempo is drawn before the seed is set, so it is not part of what the seed decides.
     const int tempo = TempoSetting + TEMPO_STEP * RandomInt(-TEMPO_SPREAD, TEMPO_SPREAD);

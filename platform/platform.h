@@ -49,12 +49,17 @@ std::shared_ptr<TPixmap> ReadPngPixmap(const std::string& path, int maxSide = 40
 // and group where the process may set them; a hard link to it keeps the old contents.
 // 1 when written, 0 when not.
 int WritePngPixmap(const TPixmap* pixmap, const std::string& path, int level);
-// Why the latest WritePngPixmap gave 0, where that is known.
-enum class WriteFailure {
-    UNKNOWN,              // also after a write that succeeded
-    FOLDER_NOT_WRITABLE,  // the folder takes no new file, though the file itself may be writable
-};
-WriteFailure LastWriteFailure();
+
+// Why the latest WritePngPixmap gave 0 or ReadPngPixmap gave null: the system's error number
+// (errno) of the first step that failed, one of the program's own codes below for a refusal the
+// system has no number for, or 0 when unknown (also after a success).
+constexpr int NotRegularFileError = 0x10001;    // a FIFO, a device, a folder where a file belongs
+constexpr int ReadOnlyFileError = 0x10002;      // the file itself may not be written
+constexpr int FolderNotWritableError = 0x10003; // the folder takes no new file
+constexpr int NotPictureError = 0x10004;        // the file is not a PNG picture, or is damaged
+int LastFileError();
+// The reason for a file error number, as a short text for a message ("the disk is full").
+std::string FileErrorText(int error);
 
 // ---------------------------------------------------------------------------------------------
 // Window and 2D drawing. Drawing goes into an 800 x 600 ARGB framebuffer; each frame's drawing is
@@ -225,6 +230,19 @@ std::string GetCurrentDir();  // the working folder, "/" separators, no trailing
 // "" when the path does not lead to a folder.
 std::string RealFolderPath(const std::string& path);
 int PathExists(const std::string& path);  // 1 when anything is there, a dangling link included
+int IsSymbolicLink(const std::string& path);  // 1 when the path itself is a symbolic link
+// The file a write to path replaces: its symbolic links followed (the file need not exist), its
+// folder an absolute path as the file system resolves it; "" for a loop of links. A path whose
+// folder cannot be resolved is given with its links followed only.
+std::string FileWrittenThrough(const std::string& path);
+// 1 when a write to either path lands on the same file: the same file written through, or one
+// file under two names (a hard link, a file system that ignores case).
+int SameFileWritten(const std::string& one, const std::string& other);
+
+// An exclusive lock on a folder among the processes that ask for it here, held until the last
+// reference goes; waits while another process holds it. Null when the folder cannot be opened.
+struct TFolderLock;
+std::shared_ptr<TFolderLock> LockFolder(const std::string& folder);
 
 struct TSystemDriver {
     // Modal file dialog; save 1 = save dialog, 0 = open (existing files only). The save dialog

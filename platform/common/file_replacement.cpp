@@ -13,11 +13,13 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/platform.h"
+#include "regular_file.h"
+
 namespace {
 
 constexpr int LARGEST_LINK_HOPS = 40;  // as many links as the kernel follows in one path
 constexpr mode_t PERMISSION_BITS = S_IRWXU | S_IRWXG | S_IRWXO;
-constexpr mode_t NEW_FILE_MODE = 0666;  // narrowed by the umask, as any new file
 // Hidden, so the file dialogs do not offer it, and short, so it fits beside any name.
 constexpr char TEMPORARY_PREFIX[] = ".ostinade.tmp-";
 constexpr char OPEN_FILES[] = "/proc/self/fd/";  // an unnamed file is given a name through here
@@ -27,8 +29,6 @@ std::string FolderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
-
-const char* FolderForOpen(const std::string& folder) { return folder.empty() ? "." : folder.c_str(); }
 
 std::string LinkText(const std::string& link) {
     std::vector<char> text(PATH_MAX);
@@ -40,20 +40,7 @@ std::string LinkText(const std::string& link) {
     }
 }
 
-// The file a save to path replaces: path itself, or the file its symbolic links lead to (which
-// need not exist yet), so that a link stays a link. Empty for a loop of links.
-std::string FileBehindLinks(std::string path) {
-    for (int hop = 0; hop < LARGEST_LINK_HOPS; ++hop) {
-        struct stat info;
-        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-        const std::string target = LinkText(path);
-        if (target.empty()) return std::string();
-        path = target.front() == '/' ? target : FolderOf(path) + target;
-    }
-    return std::string();
-}
-
-std::string TemporaryName(const std::string& folder) { return folder + TEMPORARY_PREFIX + std::to_string(::getpid()); }
+std::string TemporaryName() { return TEMPORARY_PREFIX + std::to_string(::getpid()); }
 
 // The process whose temporary file the name is, or 0 when it is no name of ours.
 pid_t WriterOfTemporary(const char* name) {
@@ -72,31 +59,36 @@ bool IsRunning(pid_t process) { return ::kill(process, 0) == 0 || errno == EPERM
 // A writer killed between naming its file and renaming it leaves the file; it is gone for good
 // once its process is, and another program's files never bear the prefix. Known debt: a writer
 // in another pid namespace saving into the same folder looks ended, and its save then fails.
-void RemoveLeftoverTemporaries(const std::string& folder) {
-    DIR* const dir = ::opendir(FolderForOpen(folder));
-    if (!dir) return;
+void RemoveLeftoverTemporaries(int folder) {
+    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0) return;
+    DIR* const dir = ::fdopendir(listing);
+    if (!dir) {
+        ::close(listing);
+        return;
+    }
     while (const dirent* entry = ::readdir(dir)) {
         const pid_t writer = WriterOfTemporary(entry->d_name);
-        if (writer != 0 && !IsRunning(writer)) ::unlinkat(::dirfd(dir), entry->d_name, 0);
+        if (writer != 0 && !IsRunning(writer)) ::unlinkat(folder, entry->d_name, 0);
     }
     ::closedir(dir);
 }
 
 // An unnamed file in the folder, or -1 where there is none: the file system has no unnamed
 // files, or there is no /proc to give one a name through.
-int OpenUnnamedFile(const std::string& folder) {
+int OpenUnnamedFile(int folder) {
     if (::access(OPEN_FILES, F_OK) != 0) return -1;
-    return ::open(FolderForOpen(folder), O_TMPFILE | O_WRONLY | O_CLOEXEC, NEW_FILE_MODE);
+    return ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, NEW_FILE_MODE);
 }
 
 // A named file of this process alone; a leftover of an earlier process with the same id is
 // stale by then and goes first.
-int OpenTemporaryFile(const std::string& temporary) {
-    ::unlink(temporary.c_str());
-    return ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, NEW_FILE_MODE);
+int OpenTemporaryFile(int folder, const std::string& temporary) {
+    ::unlinkat(folder, temporary.c_str(), 0);
+    return ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, NEW_FILE_MODE);
 }
 
-bool IsFolderRefusal(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+bool IsFolderRefusal(int error) { return error == EACCES || error == EPERM; }
 
 // Only the superuser gives a file away; another user may still set a group of their own, and
 // else the new file is simply theirs, as any file they make.
@@ -110,80 +102,115 @@ void TakeOwnerAndPermissions(int fd, const struct stat& old) {
     ::fchmod(fd, old.st_mode & PERMISSION_BITS);
 }
 
-bool NameUnnamedFile(int fd, const std::string& name) {
+bool NameUnnamedFile(int fd, int folder, const std::string& name) {
     const std::string open = OPEN_FILES + std::to_string(fd);
-    return ::linkat(AT_FDCWD, open.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    return ::linkat(AT_FDCWD, open.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
-// A new file takes the target's name at once; a replacement goes by its temporary name, since
-// no call puts an unnamed file over an existing name.
-bool PutInPlace(FileReplacement* replacement) {
-    if (replacement->temporary.empty()) {
-        if (!replacement->replacing) return NameUnnamedFile(replacement->fd, replacement->target);
-        const std::string temporary = TemporaryName(replacement->folder);
-        ::unlink(temporary.c_str());
-        if (!NameUnnamedFile(replacement->fd, temporary)) return false;
-        replacement->temporary = temporary;
-    }
-    if (std::rename(replacement->temporary.c_str(), replacement->target.c_str()) != 0) return false;
-    replacement->temporary.clear();
-    return true;
-}
-
-// After the rename, so that the new name survives a crash too. Best effort: some file systems
-// cannot sync a folder, and the file itself is on the disk already.
-void SyncFolder(const std::string& folder) {
-    const int fd = ::open(FolderForOpen(folder), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+// The folder's descriptor; fsync needs it opened for reading, a folder without read permission
+// is still written through a path descriptor.
+int OpenFolder(const std::string& folder) {
+    const char* const path = folder.empty() ? "." : folder.c_str();
+    const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return fd >= 0 || errno != EACCES ? fd : ::open(path, O_PATH | O_DIRECTORY | O_CLOEXEC);
 }
 
 }  // namespace
 
-bool OpenReplacement(const std::string& path, FileReplacement* replacement, WriteFailure* failure) {
-    *replacement = FileReplacement();
-    replacement->target = FileBehindLinks(path);
-    if (replacement->target.empty()) return false;
-    replacement->folder = FolderOf(replacement->target);
+// The file a save to path replaces: path itself, or the file its symbolic links lead to (which
+// need not exist yet), so that a link stays a link.
+std::string FileBehindLinks(std::string path) {
+    for (int hop = 0; hop < LARGEST_LINK_HOPS; ++hop) {
+        struct stat info;
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+        const std::string target = LinkText(path);
+        if (target.empty()) return std::string();
+        path = target.front() == '/' ? target : FolderOf(path) + target;
+    }
+    return std::string();
+}
+
+FileReplacement::FileReplacement(const std::string& path) {
+    const int refusal = Open(path);
+    if (refusal != 0) Keep(refusal);
+}
+
+// 0 when the new file is open, else why not.
+int FileReplacement::Open(const std::string& path) {
+    const std::string target = FileBehindLinks(path);
+    if (target.empty()) return ELOOP;
+    const size_t slash = target.rfind('/');
+    name = slash == std::string::npos ? target : target.substr(slash + 1);
+    folder = OpenFolder(FolderOf(target));
+    if (folder < 0) return errno;
     struct stat old;
-    replacement->replacing = ::stat(replacement->target.c_str(), &old) == 0;
+    replacing = ::fstatat(folder, name.c_str(), &old, 0) == 0;
     // Replacing a device or a FIFO would put a PNG file in place of /dev/null, say.
-    if (replacement->replacing && !S_ISREG(old.st_mode)) return false;
+    if (replacing && !S_ISREG(old.st_mode)) return S_ISDIR(old.st_mode) ? EISDIR : NotRegularFileError;
     // Refused as an ordinary write would be, though the folder would take a new file.
-    if (replacement->replacing && ::faccessat(AT_FDCWD, replacement->target.c_str(), W_OK, AT_EACCESS) != 0)
-        return false;
+    if (replacing && ::faccessat(folder, name.c_str(), W_OK, AT_EACCESS) != 0)
+        return IsFolderRefusal(errno) ? ReadOnlyFileError : errno;
 
-    RemoveLeftoverTemporaries(replacement->folder);
-    replacement->fd = OpenUnnamedFile(replacement->folder);
-    if (replacement->fd < 0) {
-        replacement->temporary = TemporaryName(replacement->folder);
-        replacement->fd = OpenTemporaryFile(replacement->temporary);
+    RemoveLeftoverTemporaries(folder);
+    fd = OpenUnnamedFile(folder);
+    if (fd < 0) {
+        temporary = TemporaryName();
+        fd = OpenTemporaryFile(folder, temporary);
     }
-    if (replacement->fd < 0) {
-        if (IsFolderRefusal(errno)) *failure = WriteFailure::FOLDER_NOT_WRITABLE;
-        replacement->temporary.clear();
-        return false;
+    if (fd < 0) {
+        temporary.clear();
+        return IsFolderRefusal(errno) ? FolderNotWritableError : errno;
     }
-    if (replacement->replacing) TakeOwnerAndPermissions(replacement->fd, old);
+    if (replacing) TakeOwnerAndPermissions(fd, old);
+    return 0;
+}
+
+FileReplacement::~FileReplacement() {
+    Abandon();
+    if (folder >= 0) ::close(folder);
+}
+
+void FileReplacement::Keep(int number) {
+    if (error == 0) error = number != 0 ? number : EIO;
+}
+
+void FileReplacement::Fail(int number) {
+    Keep(number);
+    Abandon();
+}
+
+// A new file takes the target's name at once; a replacement goes by its temporary name, since
+// no call puts an unnamed file over an existing name.
+bool FileReplacement::PutInPlace() {
+    if (temporary.empty()) {
+        if (!replacing) return NameUnnamedFile(fd, folder, name);
+        const std::string named = TemporaryName();
+        ::unlinkat(folder, named.c_str(), 0);
+        if (!NameUnnamedFile(fd, folder, named)) return false;
+        temporary = named;
+    }
+    if (::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0) return false;
+    temporary.clear();
     return true;
 }
 
-bool FinishReplacement(FileReplacement* replacement) {
-    const bool placed = ::fsync(replacement->fd) == 0 && PutInPlace(replacement);
-    if (!placed) {
-        AbandonReplacement(replacement);
+// The folder is synced after the rename, so that the new name survives a crash too. Best
+// effort: some file systems cannot sync a folder, and the file itself is on the disk already.
+bool FileReplacement::Finish() {
+    if (fd < 0) return false;
+    if (::fsync(fd) != 0 || !PutInPlace()) {
+        Fail(errno);
         return false;
     }
-    ::close(replacement->fd);
-    replacement->fd = -1;
-    SyncFolder(replacement->folder);
+    ::close(fd);
+    fd = -1;
+    ::fsync(folder);
     return true;
 }
 
-void AbandonReplacement(FileReplacement* replacement) {
-    if (replacement->fd >= 0) ::close(replacement->fd);
-    replacement->fd = -1;
-    if (!replacement->temporary.empty()) ::unlink(replacement->temporary.c_str());
-    replacement->temporary.clear();
+void FileReplacement::Abandon() {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+    if (!temporary.empty()) ::unlinkat(folder, temporary.c_str(), 0);
+    temporary.clear();
 }

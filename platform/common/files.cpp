@@ -1,6 +1,7 @@
 // Text files read and written one byte per character. Reading goes through a buffer of our own so
 // that a line costs one pass over its bytes, however long it is.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "file_replacement.h"
 #include "regular_file.h"
 
 namespace {
@@ -202,4 +204,85 @@ std::string RealFolderPath(const std::string& path) {
 int PathExists(const std::string& path) {
     struct stat status {};
     return ::lstat(path.c_str(), &status) == 0 ? 1 : 0;
+}
+
+int IsSymbolicLink(const std::string& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode) ? 1 : 0;
+}
+
+std::string FileWrittenThrough(const std::string& path) {
+    const std::string file = FileBehindLinks(path);
+    if (file.empty()) return file;
+    const size_t slash = file.rfind('/');
+    const std::string folder = RealFolderPath(slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash));
+    if (folder.empty()) return file;
+    const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+    return folder == "/" ? folder + name : folder + "/" + name;
+}
+
+int SameFileWritten(const std::string& one, const std::string& other) {
+    const std::string first = FileWrittenThrough(one), second = FileWrittenThrough(other);
+    if (first.empty() || second.empty()) return 0;
+    if (first == second) return 1;
+    struct stat a {}, b {};
+    return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+                   a.st_ino == b.st_ino
+               ? 1
+               : 0;
+}
+
+struct TFolderLock {
+    int fd = -1;
+    ~TFolderLock() {
+        if (fd >= 0) ::close(fd);  // releases the lock
+    }
+};
+
+// flock, not a record lock: it belongs to the open folder, so no other descriptor of this
+// process can release it by closing, and a process that dies lets go of it.
+std::shared_ptr<TFolderLock> LockFolder(const std::string& folder) {
+    auto lock = std::make_shared<TFolderLock>();
+    lock->fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (lock->fd < 0) return nullptr;
+    int locked;
+    do {
+        locked = ::flock(lock->fd, LOCK_EX);
+    } while (locked != 0 && errno == EINTR);
+    return locked == 0 ? lock : nullptr;
+}
+
+namespace {
+
+struct ErrorReason {
+    int error;
+    const char* text;
+};
+// clang-format off
+const ErrorReason ERROR_REASONS[] = {
+    {ENOSPC,                 "the disk is full"},
+    {EDQUOT,                 "the disk quota is used up"},
+    {EROFS,                  "the file system is read-only"},
+    {ReadOnlyFileError,      "the file is read-only"},
+    {FolderNotWritableError, "the folder cannot be written"},
+    {EACCES,                 "permission denied"},
+    {EPERM,                  "permission denied"},
+    {NotRegularFileError,    "it is not a regular file"},
+    {EISDIR,                 "it is a folder"},
+    {ELOOP,                  "its symbolic links go round in a loop"},
+    {ENOENT,                 "the file or its folder does not exist"},
+    {ENOTDIR,                "a folder on its path is not a folder"},
+    {ENAMETOOLONG,           "the name is too long"},
+    {EFBIG,                  "the file is too large"},
+    {EIO,                    "the disk reported an error"},
+    {NotPictureError,        "it is not a PNG picture, or it is damaged"},
+};
+// clang-format on
+
+}  // namespace
+
+std::string FileErrorText(int error) {
+    for (const ErrorReason& reason : ERROR_REASONS)
+        if (reason.error == error) return reason.text;
+    return error > 0 && error < NotRegularFileError ? std::strerror(error) : "the reason is unknown";
 }

@@ -224,21 +224,28 @@ bool EncodePng(FILE* file, const TPixmap* pixmap, int level, std::vector<png_byt
     return true;
 }
 
-// Hands the encoded bytes to the system through a stream of its own, so fd stays open.
-bool WritePngTo(int fd, const TPixmap* pixmap, int level) {
+// Hands the encoded bytes to the system through a stream of its own, so fd stays open. 0 when
+// written, else the system's error (a full disk shows at a write or at the closing).
+int WritePngTo(int fd, const TPixmap* pixmap, int level) {
     const int own = ::dup(fd);
-    if (own < 0) return false;
+    if (own < 0) return errno;
     FILE* file = ::fdopen(own, "wb");
     if (!file) {
+        const int error = errno;
         ::close(own);
-        return false;
+        return error;
     }
     std::vector<png_byte> row(static_cast<size_t>(pixmap->width) * BYTES_PER_PIXEL);
+    errno = 0;
     const bool encoded = EncodePng(file, pixmap, level, &row);
-    return std::fclose(file) == 0 && encoded;
+    const int encodeError = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (encoded && closed) return 0;
+    if (!encoded) return encodeError != 0 ? encodeError : EIO;
+    return errno;
 }
 
-WriteFailure LastFailure = WriteFailure::UNKNOWN;  // why the latest WritePngPixmap gave 0
+int LastError = 0;  // why the latest WritePngPixmap or ReadPngPixmap failed
 
 }  // namespace
 
@@ -263,16 +270,23 @@ void TPixmap::WritePixel(TPixmap* pixmap, int x, int y, uint32_t argb) {
 
 DecodedPicture ReadPngPicture(const std::string& path, int maxSide) {
     DecodedPicture picture;
+    LastError = 0;
     if (maxSide <= 0) return picture;
     // Only a regular file: a FIFO in the song folder would hold the program in open().
     const int fd = OpenRegularFileForReading(path);
-    if (fd < 0) return picture;
+    if (fd < 0) {
+        LastError = errno;
+        return picture;
+    }
     DecodeResult decoded;
     decoded.maxSide = static_cast<png_uint_32>(std::min(maxSide, LARGEST_PIXMAP_SIDE));
     decoded.feed.resize(FEED_BYTES);
     const bool complete = DecodePng(fd, &decoded);
     ::close(fd);
-    if (!complete) return picture;
+    if (!complete) {
+        LastError = NotPictureError;
+        return picture;
+    }
     auto pixmap = std::make_shared<TPixmap>();
     pixmap->width = static_cast<int>(decoded.width);
     pixmap->height = static_cast<int>(decoded.height);
@@ -287,15 +301,14 @@ std::shared_ptr<TPixmap> ReadPngPixmap(const std::string& path, int maxSide) {
 }
 
 int WritePngPixmap(const TPixmap* pixmap, const std::string& path, int level) {
-    LastFailure = WriteFailure::UNKNOWN;
+    LastError = 0;
     if (!IsUsablePixmap(pixmap) || path.empty()) return 0;
-    FileReplacement replacement;
-    if (!OpenReplacement(path, &replacement, &LastFailure)) return 0;
-    if (!WritePngTo(replacement.fd, pixmap, level)) {
-        AbandonReplacement(&replacement);
-        return 0;
-    }
-    return FinishReplacement(&replacement) ? 1 : 0;
+    FileReplacement replacement(path);
+    if (replacement.Fd() >= 0)
+        if (const int error = WritePngTo(replacement.Fd(), pixmap, level)) replacement.Fail(error);
+    const bool written = replacement.Finish();
+    LastError = replacement.Error();
+    return written ? 1 : 0;
 }
 
-WriteFailure LastWriteFailure() { return LastFailure; }
+int LastFileError() { return LastError; }

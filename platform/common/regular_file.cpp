@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "platform/platform.h"
+
 namespace {
 
 // O_NONBLOCK makes open() return at once on a FIFO without a writer; O_NOCTTY keeps a terminal
@@ -13,10 +15,10 @@ namespace {
 constexpr int PROBING_FLAGS = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 // Without O_TRUNC: the file is emptied only once it is known to be a regular one.
 constexpr int WRITING_FLAGS = O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-constexpr mode_t NEW_FILE_MODE = 0666;  // less the user's umask
-
-int Refuse(int fd) {
+// Closes fd; errno then holds the reason, which close() must not overwrite.
+int Refuse(int fd, int error) {
     ::close(fd);
+    errno = error;
     return -1;
 }
 
@@ -28,9 +30,10 @@ int OpenRegular(const std::string& path, int flags, struct stat& info) {
         fd = ::open(path.c_str(), flags, NEW_FILE_MODE);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return -1;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return Refuse(fd);
+    if (::fstat(fd, &info) != 0) return Refuse(fd, errno);
+    if (!S_ISREG(info.st_mode)) return Refuse(fd, NotRegularFileError);
     const int status = ::fcntl(fd, F_GETFL);
-    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) return Refuse(fd);
+    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) return Refuse(fd, errno);
     return fd;
 }
 
@@ -46,9 +49,12 @@ int OpenRegularFileForReading(const std::string& path, uint64_t* bytes) {
 int OpenRegularFileForWriting(const std::string& path) {
     // A device is not even opened: opening some (a tape, a serial line) acts on the device.
     struct stat existing;
-    if (::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) return -1;
+    if (::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+        errno = NotRegularFileError;
+        return -1;
+    }
     struct stat info;
     const int fd = OpenRegular(path, WRITING_FLAGS, info);
-    if (fd >= 0 && ::ftruncate(fd, 0) != 0) return Refuse(fd);
+    if (fd >= 0 && ::ftruncate(fd, 0) != 0) return Refuse(fd, errno);
     return fd;
 }

@@ -1,7 +1,6 @@
 // UTF-8 decoding for display. A lead byte says how many continuation bytes its character has;
-// that shape, or the part of it that is there, is one character, drawn as one glyph whether it
-// is valid or not: a broken character (cut short, overlong, a surrogate, beyond U+10FFFF) never
-// turns into a row of placeholders.
+// a whole, valid shape is one character. Any other byte is a character of its own, its Latin-1
+// one: a settings file or a file name written in Latin-1 shows as it was meant.
 #include "utf8.h"
 
 #include <algorithm>
@@ -43,18 +42,34 @@ bool IsScalarValue(uint32_t code, const LeadBytes& lead) {
 
 Utf8Character DecodeUtf8(std::string_view text, size_t at) {
     const unsigned char first = ByteAt(text, at);
-    if (first < ASCII_END) return {first, 1};
+    const Utf8Character latin1{first, 1};
+    if (first < ASCII_END) return latin1;
     const LeadBytes* lead = LeadOf(first);
-    if (!lead) return {REPLACEMENT_CHARACTER, 1};  // a stray continuation byte, or 0xF8..0xFF
+    if (!lead || at + lead->continuations >= text.size()) return latin1;
     // The lead byte keeps the bits below its length marker: 5, 4 or 3 of them.
     uint32_t code = first & (0x7Fu >> (lead->continuations + 1));
-    size_t length = 1;
-    while (length <= lead->continuations && at + length < text.size() && IsContinuation(ByteAt(text, at + length))) {
-        code = (code << BITS_PER_CONTINUATION) | (ByteAt(text, at + length) & CONTINUATION_BITS);
-        ++length;
+    for (size_t next = 1; next <= lead->continuations; ++next) {
+        if (!IsContinuation(ByteAt(text, at + next))) return latin1;
+        code = (code << BITS_PER_CONTINUATION) | (ByteAt(text, at + next) & CONTINUATION_BITS);
     }
-    if (length <= lead->continuations || !IsScalarValue(code, *lead)) return {REPLACEMENT_CHARACTER, length};
-    return {code, length};
+    if (!IsScalarValue(code, *lead)) return latin1;
+    return {code, lead->continuations + 1};
+}
+
+std::string AsUtf8(std::string_view text) {
+    std::string converted;
+    converted.reserve(text.size());
+    for (size_t at = 0; at < text.size();) {
+        const Utf8Character character = DecodeUtf8(text, at);
+        if (character.length > 1 || character.code < ASCII_END) {
+            converted.append(text.substr(at, character.length));
+        } else {  // a Latin-1 character in two bytes
+            converted += static_cast<char>(0xC0 | (character.code >> BITS_PER_CONTINUATION));
+            converted += static_cast<char>(CONTINUATION_LOW | (character.code & CONTINUATION_BITS));
+        }
+        at += character.length;
+    }
+    return converted;
 }
 
 size_t Utf8Length(std::string_view text) {

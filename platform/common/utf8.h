@@ -7,22 +7,25 @@
 #include <string>
 #include <string_view>
 
-constexpr uint32_t REPLACEMENT_CHARACTER = 0xFFFD;  // stands for a byte sequence that is not UTF-8
+constexpr uint32_t REPLACEMENT_CHARACTER = 0xFFFD;  // the font's glyph for a character it lacks
 constexpr size_t UTF8_MAX_BYTES = 4;                // bytes of the longest character
 
 struct Utf8Character {
-    uint32_t code;  // code point, or REPLACEMENT_CHARACTER
+    uint32_t code;  // code point
     size_t length;  // bytes taken, 1..UTF8_MAX_BYTES
 };
 
-// The character that starts at byte `at` (below text.size()). A lead byte and the continuation
-// bytes that follow it, as many as it calls for or fewer when they stop, are one character;
-// when they do not make a valid one (cut short, overlong, a surrogate, beyond U+10FFFF) it is
-// REPLACEMENT_CHARACTER, and so is a byte that starts no character. A broken character thus
-// counts as one, never as several.
+// The character that starts at byte `at` (below text.size()): a lead byte with all the
+// continuation bytes it calls for, when they make a valid character; else that one byte as its
+// Latin-1 character (cut short, overlong, a surrogate, beyond U+10FFFF, or no lead byte at all),
+// so that a Latin-1 text reads as Latin-1 and a valid UTF-8 text as UTF-8.
 Utf8Character DecodeUtf8(std::string_view text, size_t at);
 
-// Characters in the text, each broken sequence counted once.
+// The text as valid UTF-8: its UTF-8 characters as they are, every other byte as its Latin-1
+// character.
+std::string AsUtf8(std::string_view text);
+
+// Characters in the text, as DecodeUtf8 reads them.
 size_t Utf8Length(std::string_view text);
 
 // The leading bytes of text that hold its first `count` characters (all of it when it has fewer).

@@ -35,7 +35,6 @@
 
 namespace {
 
-constexpr size_t PATH_CAPACITY = 4096;
 // A message shows at most this many characters. A path may hold a song name of any length; a
 // longer text keeps its start and its end around the ellipsis, so that the box fits the screen
 // and GTK never lays out megabytes of text.
@@ -56,13 +55,9 @@ void ReportNoDialogs(const std::string& why) { std::fprintf(stderr, "ostinade: n
 // Only the folder of the running executable is looked in, never the working folder or a search
 // path, so no other file can stand in for the module. "" when the executable cannot be found.
 std::string ModulePath() {
-    std::string path(PATH_CAPACITY, '\0');
-    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
-    if (length <= 0 || static_cast<size_t>(length) >= path.size()) return "";
-    path.resize(static_cast<size_t>(length));
-    const std::string::size_type slash = path.rfind('/');
-    if (slash == std::string::npos) return "";
-    return path.substr(0, slash + 1) + OSTINADE_DIALOGS_FILE;
+    const std::string folder = ExecutableFolder();
+    if (folder.empty()) return "";
+    return (folder == "/" ? folder : folder + "/") + OSTINADE_DIALOGS_FILE;
 }
 
 // What the module's libraries set up as they load is theirs for the life of the process (GLib
@@ -175,7 +170,7 @@ std::string TSystemDriver::RequestFile(const std::string& title, const std::stri
 }
 
 void TSystemDriver::Notify(const std::string& text, int /*kind*/) {
-    const std::string message = Utf8ShortenedInMiddle(text, MESSAGE_CHARACTERS, ELLIPSIS);
+    const std::string message = AsUtf8(Utf8ShortenedInMiddle(text, MESSAGE_CHARACTERS, ELLIPSIS));
     const DialogsModule* dialogs = Dialogs();
     if (!dialogs) {
         WriteToStandardError(message);
@@ -192,7 +187,7 @@ int TSystemDriver::Confirm(const std::string& text) {
         WriteToStandardError(text + " (no)");
         return 0;
     }
-    const std::string question = Utf8ShortenedInMiddle(text, MESSAGE_CHARACTERS, ELLIPSIS);
+    const std::string question = AsUtf8(Utf8ShortenedInMiddle(text, MESSAGE_CHARACTERS, ELLIPSIS));
     const int answer = dialogs->confirm(question.c_str(), ApplicationTitle.c_str(), ProgramWindowX11Id());
     HandBackToProgramWindow();
     return answer;

@@ -6,6 +6,9 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <time.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -31,7 +34,31 @@ std::string Utf8(const char* text) {
     return result;
 }
 
+// With OSTINADE_DIALOG_TRACE set, what a dialog receives goes to the standard error with the
+// boot clock's time (as /proc/uptime gives it), so a run can lay it beside the keys it sent:
+// a key that never shows here never reached GTK.
+double BootSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+void Trace(const char* what, guint detail = 0) {
+    static const bool tracing = g_getenv("OSTINADE_DIALOG_TRACE") != nullptr;
+    if (tracing) std::fprintf(stderr, "dialog %.3f %s %u\n", BootSeconds(), what, detail);
+}
+gboolean TraceKey(GtkWidget*, GdkEventKey* event, gpointer kind) {
+    Trace(static_cast<const char*>(kind), event->keyval);
+    return FALSE;
+}
+gboolean TraceFocus(GtkWidget*, GdkEventFocus*, gpointer) {
+    Trace("focus-in");
+    return FALSE;
+}
+void TraceResponse(GtkDialog*, gint response, gpointer) { Trace("response", static_cast<guint>(response)); }
+void TraceFolder(GtkFileChooser*, gpointer) { Trace("folder-set"); }
+
 gboolean TakeFocusWhenMapped(GtkWidget* widget, GdkEvent*, gpointer) {
+    Trace("mapped");
     gdk_window_focus(gtk_widget_get_window(widget), GDK_CURRENT_TIME);
     return FALSE;
 }
@@ -71,6 +98,10 @@ void FitOnScreen(GtkWidget* dialog, int wantedWidth, int wantedHeight) {
 int RunModal(GtkWidget* dialog, unsigned long parentWindow, int wantedWidth, int wantedHeight) {
     gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
     g_signal_connect(dialog, "map-event", G_CALLBACK(TakeFocusWhenMapped), nullptr);
+    g_signal_connect(dialog, "key-press-event", G_CALLBACK(TraceKey), const_cast<char*>("press"));
+    g_signal_connect(dialog, "key-release-event", G_CALLBACK(TraceKey), const_cast<char*>("release"));
+    g_signal_connect(dialog, "focus-in-event", G_CALLBACK(TraceFocus), nullptr);
+    g_signal_connect(dialog, "response", G_CALLBACK(TraceResponse), nullptr);
     gtk_widget_realize(dialog);
     KeepAbove(dialog, parentWindow);
     gtk_widget_show(dialog);
@@ -133,6 +164,7 @@ char* OstinadeRequestFile(const char* title, const char* filter, int save, const
     // extension made ".png") and asks about that file itself.
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, FALSE);
     AddFilters(chooser, filter);
+    g_signal_connect(chooser, "current-folder-changed", G_CALLBACK(TraceFolder), nullptr);
     if (startPath && *startPath) gtk_file_chooser_set_current_folder(chooser, startPath);
 
     char* path = nullptr;

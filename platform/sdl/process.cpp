@@ -31,15 +31,20 @@ void SleepMillis(int millis) { OweSleep(Owed, millis); }
 
 void SleepBeforeShow(bool paced) { SleepUntilNanos(FrameShowTime(Owed, WindowPacer(), MonotonicNanos(), paced)); }
 
-// The folder is left as it is when the executable cannot be found.
-void EnterProgramFolder() {
+std::string ExecutableFolder() {
     std::string path(PATH_CAPACITY, '\0');
     const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
-    if (length <= 0 || static_cast<size_t>(length) >= path.size()) return;
+    if (length <= 0 || static_cast<size_t>(length) >= path.size()) return "";
     path.resize(static_cast<size_t>(length));
     const std::string::size_type slash = path.rfind('/');
-    if (slash == std::string::npos) return;
-    const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+    if (slash == std::string::npos) return "";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The folder is left as it is when the executable cannot be found.
+void EnterProgramFolder() {
+    const std::string folder = ExecutableFolder();
+    if (folder.empty()) return;
     [[maybe_unused]] const int failed = chdir(folder.c_str());
 }
 

@@ -1,6 +1,8 @@
 // What the pieces of the SDL platform share among themselves (window, event pump, dialogs, audio device).
 #pragma once
 
+#include <string>
+
 #include <SDL.h>
 
 SDL_Window* ProgramWindow();  // null until OpenGraphicsWindow has opened it
@@ -13,6 +15,10 @@ void SyncWithDisplay();
 
 // Sleeps what SleepMillis owes and, when paced, on to the frame's due time, in one sleep.
 void SleepBeforeShow(bool paced);
+
+// The folder that holds the running executable, without a final "/" ("/" itself at the root);
+// "" when the executable cannot be found.
+std::string ExecutableFolder();
 
 void PumpWindowEvents();  // SDL's queue into the polled input, once per frame
 // After a modal dialog: what was typed or clicked meanwhile is dropped; releases and the

@@ -276,4 +276,167 @@ TEST_F(ChosenFile, AReadableStartSongKeepsItsName) {
     EXPECT_TRUE(SongIsFilled());
 }
 
+// Every song start writes over the scratch image, so no spelling or link may save a song there;
+// the refusal says the name is kept for song play, and nothing is written.
+TEST_F(ChosenFile, SaveAsRefusesEveryNameOfTheScratchImage) {
+    const std::string scratch = "tunes/" + ScratchSong;
+    const std::string refusal = "The name tunes/_Play.png is kept for song play, which writes over it at every start. "
+                                "Choose another name.";
+    struct ScratchCase {
+        std::string typed;  // below the song folder, or absolute
+        std::string shown;  // the song path in the message
+    };
+    const ScratchCase cases[] = {
+        {"_Play", "tunes/_Play.png"},
+        {"_Play.png", "tunes/_Play.png"},
+        {"_Play.PNG", "tunes/_Play.png"},
+        {"alias", "tunes/alias.png"},
+        {"<work>/tunes/deep/../_Play.png", "tunes/_Play.png"},
+        {"<work>/hard.png", "<work>/hard.png"},
+    };
+    for (const ScratchCase& c : cases) {
+        SCOPED_TRACE(c.typed);
+        HeadlessReset();
+        fs::remove_all("tunes");
+        fs::create_directories("tunes/deep");
+        WriteFile(scratch, "scratch");
+        fs::create_symlink(ScratchSong, "tunes/alias.png");
+        fs::remove("hard.png");
+        fs::create_hard_link(scratch, "hard.png");
+        TuneName = "mine";
+        FillSong();
+        const std::string typed = Expand(c.typed);
+        HeadlessQueueFileAnswer(typed[0] == '/' ? typed : Work() + "/tunes/" + typed);
+        CtrlFrame('A');
+        ASSERT_EQ(HeadlessNotifications().size(), 1u);
+        EXPECT_EQ(HeadlessNotifications()[0], ReplaceAll(refusal, "tunes/_Play.png", Expand(c.shown)));
+        EXPECT_TRUE(HeadlessQuestions().empty());
+        EXPECT_EQ(ReadFile(scratch), "scratch");
+        EXPECT_EQ(TuneName, "mine");
+    }
+}
+
+// A song loaded from the scratch image may be edited; Ctrl+S then asks for a name.
+TEST_F(ChosenFile, SaveOfTheScratchImageAsksForAName) {
+    FillSong();
+    ASSERT_EQ(SaveSong(ScratchSong), 1);
+    HeadlessQueueFileAnswer(Work() + "/tunes/" + ScratchSong);
+    CtrlFrame('L');
+    ASSERT_EQ(TuneName, "_Play");
+    SongData[0] = 0;
+    const std::string before = ReadFile("tunes/" + ScratchSong);
+    HeadlessQueueFileAnswer(Work() + "/tunes/kept");
+    CtrlFrame('S');
+    EXPECT_EQ(HeadlessFileRequests().size(), 2u);
+    EXPECT_EQ(ReadFile("tunes/" + ScratchSong), before);
+    EXPECT_EQ(TuneName, "kept");
+    SongData[0] = 1;
+    LoadSong("kept");
+    EXPECT_EQ(SongData[0], 0);
+}
+
+// The extension is taken off only where the shorter name still leads to the chosen file.
+TEST_F(ChosenFile, LoadAndSaveTheFileWithTwoExtensions) {
+    struct TwoCase {
+        std::string chosen, name, other;  // the file chosen, the name it gives, a neighbour it must not touch
+    };
+    const TwoCase cases[] = {
+        {"X.png.png", "X.png.png", "X.png"},
+        {"Y.PNG", "Y.PNG", "Y.png"},
+        {"Z.png", "Z", "Z.png.png"},
+    };
+    for (const TwoCase& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        HeadlessReset();
+        FillSong();
+        ASSERT_EQ(SaveSong(c.chosen), 1);
+        WriteFile("tunes/" + c.other, "other");
+        SongData.fill(0);
+        HeadlessQueueFileAnswer(Work() + "/tunes/" + c.chosen);
+        CtrlFrame('L');
+        EXPECT_EQ(TuneName, c.name);
+        EXPECT_TRUE(SongIsFilled());
+        SongData[0] = 0;
+        CtrlFrame('S');
+        SongData[0] = 9;
+        LoadSong(c.name);
+        EXPECT_EQ(SongData[0], 0);
+        EXPECT_EQ(ReadFile("tunes/" + c.other), "other");
+    }
+    HeadlessReset();
+    HeadlessQueueFileAnswer(Work() + "/tunes/W.png.png");
+    CtrlFrame('A');
+    EXPECT_EQ(TuneName, "W.png.png");
+    EXPECT_TRUE(fs::exists("tunes/W.png.png"));
+    EXPECT_FALSE(fs::exists("tunes/W.png"));
+}
+
+// A song that is a link is written through to its file, so the question names both; No writes
+// nothing, Yes writes the file behind the link and keeps the link.
+TEST_F(ChosenFile, TheQuestionNamesTheFileBehindALink) {
+    for (int answer : {0, 1}) {
+        SCOPED_TRACE(answer);
+        HeadlessReset();
+        fs::remove_all("tunes");
+        fs::remove_all("store");
+        fs::create_directories("tunes");
+        fs::create_directories("store");
+        WriteFile("store/.cool.png", "older");
+        fs::create_symlink("../store/.cool.png", "tunes/Cool.png");
+        FillSong();
+        HeadlessQueueConfirmAnswer(answer);
+        HeadlessQueueFileAnswer(Work() + "/tunes/Cool");
+        CtrlFrame('A');
+        ASSERT_EQ(HeadlessQuestions().size(), 1u);
+        EXPECT_EQ(HeadlessQuestions()[0], "tunes/Cool.png is a link to " + Work() +
+                                              "/store/.cool.png, which already exists. Replace it?");
+        EXPECT_TRUE(fs::is_symlink("tunes/Cool.png"));
+        if (answer == 0) {
+            EXPECT_EQ(ReadFile("store/.cool.png"), "older");
+        } else {
+            SongData.fill(0);
+            LoadSong("Cool");
+            EXPECT_TRUE(SongIsFilled());
+        }
+    }
+}
+
+// A song near the system's path limit loads, so it saves, also over itself: the save never
+// builds a longer path (the temporary name beside a short file name would pass the limit).
+TEST_F(ChosenFile, ASongAtTheLongestPathSaves) {
+    constexpr size_t Longest = 4085;
+    const std::string file = "sss";
+    std::string name;
+    while (name.size() + 201 + file.size() + std::string("tunes/.png").size() <= Longest)
+        name += std::string(200, 'd') + "/";
+    name += std::string(Longest - name.size() - file.size() - std::string("tunes/.png").size() - 1, 'e') + "/" + file;
+    ASSERT_EQ(SongPath(name).size(), Longest);
+    fs::create_directories(fs::path("tunes/" + name).parent_path());
+    FillSong();
+    ASSERT_EQ(SaveSong(name), 1);
+    SongData[0] = 0;
+    TuneName = name;
+    CtrlFrame('S');
+    EXPECT_TRUE(HeadlessNotifications().empty());
+    SongData.fill(9);
+    LoadSong(name);
+    EXPECT_TRUE(LastLoadSucceeded);
+    EXPECT_EQ(SongData[0], 0);
+    EXPECT_EQ(SongData[1], FilledValue(1));
+}
+
+// A file chosen in the Load dialog that does not load says why.
+TEST_F(ChosenFile, ALoadThatFailsSaysWhy) {
+    WriteFile("tunes/Broken.png", "not a picture");
+    HeadlessQueueFileAnswer(Work() + "/tunes/Broken.png");
+    CtrlFrame('L');
+    ASSERT_EQ(HeadlessNotifications().size(), 1u);
+    EXPECT_EQ(HeadlessNotifications()[0], "Could not load tunes/Broken.png: it is not a PNG picture, or it is damaged");
+    fs::create_symlink("Loop.png", "tunes/Loop.png");
+    HeadlessQueueFileAnswer(Work() + "/tunes/Loop.png");
+    CtrlFrame('L');
+    ASSERT_EQ(HeadlessNotifications().size(), 2u);
+    EXPECT_EQ(HeadlessNotifications()[1], "Could not load tunes/Loop.png: its symbolic links go round in a loop");
+}
+
 }  // namespace

@@ -192,13 +192,14 @@ TEST_F(Commands, SaveThatCannotBeWrittenTellsTheUser) {
     TuneName = "lost";
     CtrlFrame({'S'});
     ASSERT_EQ(HeadlessNotifications().size(), 1u);
-    EXPECT_EQ(HeadlessNotifications()[0], "Could not save tunes/lost.png");
+    const std::string missing = ": the file or its folder does not exist";
+    EXPECT_EQ(HeadlessNotifications()[0], "Could not save tunes/lost.png" + missing);
 
     HeadlessQueueFileAnswer(SongFolder() + "other.png");
     CtrlFrame({'A'});
     ASSERT_EQ(HeadlessNotifications().size(), 2u);
     // With no song folder no name below it reaches the file, so the name is its absolute path.
-    EXPECT_EQ(HeadlessNotifications()[1], "Could not save " + SongFolder() + "other.png");
+    EXPECT_EQ(HeadlessNotifications()[1], "Could not save " + SongFolder() + "other.png" + missing);
 }
 
 // ---- Load ----------------------------------------------------------------------------------------

@@ -32,46 +32,7 @@ values_of() { roads_png "$1" --nonzero || roads_fail "$1 does not decode as a so
 
 same_values() { [ "$(values_of "$1")" = "$(values_of "$2")" ]; }
 
-# The window of the program's title that is not the program window: a message box or a question.
-box_window() {
-    xdotool search --onlyvisible --name '^Ostinade$' 2>/dev/null | grep -v -x "$E2E_WINDOW" | head -n 1
-}
-
-wait_box() {
-    roads_wait '[ -n "$(box_window)" ]' 10 "no box over the program window"
-    E2E_BOX=$(box_window)
-    e2e_wait_focus "$E2E_BOX"
-}
-
-# Answers the replace question: Escape for No, Alt+Y for Yes (Enter would take the default, No).
-answer_question() {
-    wait_box
-    roads_check 'xdotool getwindowname "$E2E_BOX" >/dev/null' "the question box has no name"
-    if [ "$1" = yes ]; then e2e_key alt+y; else e2e_key Escape; fi
-    e2e_wait_gone "$E2E_BOX"
-    e2e_wait_focus "$E2E_WINDOW"
-}
-
-no_box_shown() { [ -z "$(box_window)" ]; }
-
-# A song picture with one value: song index 0 holds VALUE (the note of row 0, channel 0).
-write_song() {
-    "$ROADS_PYTHON" - "$1" "$2" <<'EOF'
-import struct, sys, zlib
-path, value = sys.argv[1], int(sys.argv[2])
-def chunk(kind, data):
-    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-rows = b""
-for y in range(512):
-    line = bytearray(b"\x00\x00\x00\xff" * 512)
-    if y == 0:
-        line[2] = value * 8
-    rows += b"\x00" + bytes(line)
-png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 512, 512, 8, 6, 0, 0, 0))
-png += chunk(b"IDAT", zlib.compress(rows, 5)) + chunk(b"IEND", b"")
-open(path, "wb").write(png)
-EOF
-}
+no_box_shown() { [ -z "$(roads_box_window)" ]; }
 
 # Flips the lowest bit of the first image-data chunk's checksum.
 flip_image_checksum() {
@@ -106,7 +67,7 @@ roads_check '[ "$(values_of "$tunes/mine.png")" = "count 0" ]' "tunes/mine.png d
 for typed in Temp Temp.PNG Temp.png; do
     e2e_key ctrl+a
     e2e_submit_file_dialog "$SAVE_TITLE" "$typed"
-    answer_question no
+    roads_answer_question no
     roads_check 'cmp -s "$tunes/Temp.png" "$E2E_TMP/demo.png"' "No to the question still replaced tunes/Temp.png (typed $typed)"
     roads_check '[ ! -e "$tunes/Temp.PNG" ] && [ ! -e "$tunes/Temp" ]' "typing $typed wrote another file"
     file_label_is mine
@@ -115,7 +76,7 @@ roads_check '[ "$(grep -c "Saving tunes/Temp" "$E2E_PROGRAM/debug.txt")" -eq 0 ]
 
 e2e_key ctrl+a
 e2e_submit_file_dialog "$SAVE_TITLE" Temp.PNG
-answer_question yes
+roads_answer_question yes
 roads_wait_log "   Saved tunes/Temp.png" 10
 roads_check '[ "$(values_of "$tunes/Temp.png")" = "count 0" ]' "Yes did not write the empty song to tunes/Temp.png"
 roads_check '[ ! -e "$tunes/Temp.PNG" ]' "Temp.PNG was written beside Temp.png"
@@ -140,7 +101,7 @@ roads_wait_status "Playing Pattern" 10 playing
 roads_wait '[ "$(roads_probe onset "$ROADS_AUDIO" "$play_frame")" != -1 ]' 10 "the pattern is not heard"
 rm -rf "$tunes"
 e2e_key ctrl+s
-wait_box
+roads_wait_box
 box_frame=$(roads_audio_frames)
 quiet_from=$((box_frame + ROADS_RATE * STOP_RAMP_MS / 1000))
 quiet_to=$((quiet_from + ROADS_RATE * QUIET_MS / 1000))
@@ -163,9 +124,9 @@ store="$E2E_TMP/store"
 mkdir -p "$store"
 mv "$program/tunes" "$store/songs"
 ln -s "$store/songs" "$program/tunes"
-write_song "$program/far.png" 13       # the file to be chosen
-write_song "$store/far.png" 20         # where a name climbing out of tunes/ would lead
-write_song "$store/outside.png" 7      # an unrelated file of the same kind
+roads_write_song "$program/far.png" 13       # the file to be chosen
+roads_write_song "$store/far.png" 20         # where a name climbing out of tunes/ would lead
+roads_write_song "$store/outside.png" 7      # an unrelated file of the same kind
 cp "$store/outside.png" "$E2E_TMP/outside.before"
 roads_start
 roads_wait_status "Note " 10 editing

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The song's name on the screen. A UTF-8 name in Ostinade.ini reads back from the File label in
-# its own characters. A save that fails under a 300-byte path shows its message box whole on the
+# its own characters, and so does a Latin-1 name. A save that fails under a 300-byte path shows its message box whole on the
 # screen, and a click on OK dismisses it. A 10 MB name still starts, shows its beginning in the
 # label, and its failed save gives a box that fits the screen and is dismissed.
 # Usage: file_label_e2e.sh PROGRAM_DIR BUILD_DIR
@@ -71,6 +71,14 @@ roads_start
 # The trailing blank: drawn byte by byte, the name would fill a twelfth cell.
 label_reads "café " utf8-name
 roads_keep_shot utf8-name
+quit_program
+
+# ---- A Latin-1 name: each byte that is not UTF-8 reads as its Latin-1 character ----------------------
+roads_fresh_copy
+tune_from printf 'caf\xe9 \xe9t\xe9'
+roads_start
+label_reads "café été " latin1-name
+roads_keep_shot latin1-name
 quit_program
 
 # ---- A save under a 300-byte path -----------------------------------------------------------------

@@ -350,9 +350,9 @@ TEST_F(PlatformCanvas, SavedFrameHoldsTheFramebuffer) {
     EXPECT_FALSE(HeadlessSaveFrame("no-such-folder/frame.png"));
 }
 
-// ---- UTF-8 texts: one glyph per character, found through the font's unicode table; one
-// placeholder for a character the font lacks or a broken one; a long text recorded only as far
-// as it can show.
+// ---- UTF-8 texts: one glyph per character, found through the font's unicode table; a byte
+// that is not UTF-8 drawn as its Latin-1 character; one placeholder for a character the font
+// lacks; a long text recorded only as far as it can show.
 
 constexpr int CELL = 8, ROWS = 16;
 
@@ -394,7 +394,7 @@ struct PlaceholderCase {
 
 // Each case is "a", one character that cannot be drawn as itself, and "b": three cells, the
 // middle one the placeholder, which is the font's glyph of the replacement character.
-TEST_F(PlatformCanvas, WhatTheFontLacksAndBrokenCharactersDrawOnePlaceholderEach) {
+TEST_F(PlatformCanvas, WhatTheFontLacksDrawsOnePlaceholderEach) {
     const std::vector<int> placeholder = CellsOf("\xEF\xBF\xBD", 0, 0, 1)[0];
     const std::vector<std::vector<int>> ab = CellsOf("ab", 0, 0, 2);
     ASSERT_GT(InkCount(placeholder), 0);
@@ -405,17 +405,8 @@ TEST_F(PlatformCanvas, WhatTheFontLacksAndBrokenCharactersDrawOnePlaceholderEach
         {"a character of four bytes",
          "a\xF0\x9F\x8E\xB5"
          "b"},
-        {"a character cut short",
-         "a\xE2\x98"
-         "b"},
-        {"a byte that starts no character",
-         "a\xFF"
-         "b"},
-        {"a Latin-1 e acute",
-         "a\xE9"
-         "b"},
-        {"an encoded surrogate",
-         "a\xED\xA0\x80"
+        {"a Latin-1 control code",
+         "a\x85"
          "b"},
         {"a control code",
          "a\x01"
@@ -432,12 +423,30 @@ TEST_F(PlatformCanvas, WhatTheFontLacksAndBrokenCharactersDrawOnePlaceholderEach
     }
 }
 
-TEST_F(PlatformCanvas, TextCutShortAtItsEndDrawsOnePlaceholder) {
-    const std::vector<int> placeholder = CellsOf("\xEF\xBF\xBD", 0, 0, 1)[0];
-    const std::vector<std::vector<int>> cells = CellsOf("a\xF0\x9F\x8E", 0, 0, 3);
-    EXPECT_EQ(cells[1], placeholder);
-    EXPECT_EQ(InkCount(cells[2]), 0);
-    EXPECT_EQ(StringWidth("a\xF0\x9F\x8E"), 2 * CELL);
+struct Latin1Case {
+    const char* what;
+    std::string bytes;  // not UTF-8
+    std::string utf8;   // the same characters in UTF-8
+};
+
+// A settings file or a file name written in Latin-1 draws as it was meant; bytes that are not
+// UTF-8 among UTF-8 characters draw each as its Latin-1 character.
+TEST_F(PlatformCanvas, BytesThatAreNotUtf8DrawAsTheirLatin1Characters) {
+    const Latin1Case cases[] = {
+        {"a chord string", "q\xE9q", "q\xC3\xA9q"},
+        {"y diaeresis and a stray continuation byte", "\xFF\xA9", "\xC3\xBF\xC2\xA9"},
+        {"a character cut short", "\xE2\xBA", "\xC3\xA2\xC2\xBA"},
+        {"an encoded surrogate", "\xED\xA0\xA9", "\xC3\xAD\xC2\xA0\xC2\xA9"},
+        {"UTF-8 beside Latin-1", "\xC3\xA9\xE9", "\xC3\xA9\xC3\xA9"},
+    };
+    for (const Latin1Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t cells = Utf8Length(c.utf8);
+        EXPECT_EQ(StringWidth(c.bytes), static_cast<int>(cells) * CELL);
+        EXPECT_EQ(CellsOf(c.bytes, 0, 0, static_cast<int>(cells) + 1), CellsOf(c.utf8, 0, 0, static_cast<int>(cells) + 1));
+    }
+    EXPECT_EQ(CellsOf("\xE9", 0, 0, 1)[0], CellsOf("\xC3\xA9", 0, 0, 1)[0]);
+    EXPECT_NE(CellsOf("\xE9", 0, 0, 1)[0], CellsOf("\xEF\xBF\xBD", 0, 0, 1)[0]);
 }
 
 // Ten megabytes of text draw what their first hundred characters draw, and the frame is the

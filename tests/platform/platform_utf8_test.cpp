@@ -1,5 +1,5 @@
-// UTF-8 as the drawing and the message boxes read it: one character per shape of lead byte and
-// continuation bytes, one replacement for each broken character, prefixes and suffixes on
+// UTF-8 as the drawing and the message boxes read it: one character per valid shape of lead byte
+// and continuation bytes, every other byte its Latin-1 character, prefixes and suffixes on
 // character boundaries, and texts shortened in the middle.
 #include <gtest/gtest.h>
 
@@ -17,32 +17,32 @@ struct DecodeCase {
     size_t length;
 };
 
-TEST(PlatformUtf8, DecodesOneCharacterOrOneReplacementPerBrokenCharacter) {
+TEST(PlatformUtf8, DecodesValidCharactersAndEveryOtherByteAsLatin1) {
     const DecodeCase cases[] = {
         {"ASCII", "A", 'A', 1},
         {"e acute", "\xC3\xA9", 0xE9, 2},
         {"three bytes", "\xE2\x98\xBA", 0x263A, 3},
         {"four bytes", "\xF0\x9F\x8E\xB5", 0x1F3B5, 4},
         {"highest code point", "\xF4\x8F\xBF\xBF", 0x10FFFF, 4},
-        {"cut short at the end", "\xE2\x98", REPLACEMENT_CHARACTER, 2},
+        {"cut short at the end", "\xE2\x98", 0xE2, 1},
         {"cut short before ASCII",
          "\xF0\x9F\x8E"
          "A",
-         REPLACEMENT_CHARACTER, 3},
-        {"lead byte before a lead byte", "\xC3\xC3\xA9", REPLACEMENT_CHARACTER, 1},
+         0xF0, 1},
+        {"lead byte before a lead byte", "\xC3\xC3\xA9", 0xC3, 1},
         {"stray continuation byte",
          "\x80"
          "A",
-         REPLACEMENT_CHARACTER, 1},
-        {"never a UTF-8 byte", "\xFF", REPLACEMENT_CHARACTER, 1},
+         0x80, 1},
+        {"never a UTF-8 byte", "\xFF", 0xFF, 1},
         {"Latin-1 e acute before ASCII",
          "\xE9"
          "x",
-         REPLACEMENT_CHARACTER, 1},
-        {"overlong two bytes", "\xC0\xAF", REPLACEMENT_CHARACTER, 2},
-        {"overlong three bytes", "\xE0\x80\xAF", REPLACEMENT_CHARACTER, 3},
-        {"surrogate", "\xED\xA0\x80", REPLACEMENT_CHARACTER, 3},
-        {"beyond U+10FFFF", "\xF4\x90\x80\x80", REPLACEMENT_CHARACTER, 4},
+         0xE9, 1},
+        {"overlong two bytes", "\xC0\xAF", 0xC0, 1},
+        {"overlong three bytes", "\xE0\x80\xAF", 0xE0, 1},
+        {"surrogate", "\xED\xA0\x80", 0xED, 1},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", 0xF4, 1},
         {"continuation bytes beyond the shape", "\xC3\xA9\xA9", 0xE9, 2},
     };
     for (const DecodeCase& c : cases) {
@@ -60,9 +60,10 @@ TEST(PlatformUtf8, CountsCharacters) {
         {"caf\xC3\xA9", 4},
         {"a\xE2\x98"
          "b",
-         3},
+         4},
         {"\xFF\xFE", 2},
-        {"\xED\xA0\x80", 1},
+        {"\xED\xA0\x80", 3},
+        {"q\xE9q", 3},
     };
     for (const auto& [text, count] : cases) EXPECT_EQ(Utf8Length(text), count) << text;
 }
@@ -73,7 +74,7 @@ TEST(PlatformUtf8, PrefixesAndSuffixesEndOnCharacterBoundaries) {
     EXPECT_EQ(Utf8Prefix(euros, 2), "a\xE2\x82\xAC");
     EXPECT_EQ(Utf8Prefix("ab", 5), "ab");
     EXPECT_EQ(Utf8Prefix("ab", 0), "");
-    EXPECT_EQ(Utf8Prefix("a\xE2\x98", 2), "a\xE2\x98");
+    EXPECT_EQ(Utf8Prefix("a\xE2\x98", 2), "a\xE2");
     EXPECT_EQ(Utf8Suffix(euros, 1), "\xE2\x82\xAC");
     EXPECT_EQ(Utf8Suffix(euros, 2), "\xE2\x82\xAC\xE2\x82\xAC");
     EXPECT_EQ(Utf8Suffix(euros, 9), euros);
@@ -99,6 +100,15 @@ TEST(PlatformUtf8, ShortensLongTextsInTheMiddle) {
     EXPECT_NE(shortened.find("\xC3\xA9...\xC3\xA9"), std::string::npos);
     for (size_t at = 0; at < shortened.size(); at += DecodeUtf8(shortened, at).length)
         ASSERT_NE(DecodeUtf8(shortened, at).code, REPLACEMENT_CHARACTER) << at;
+}
+
+// Texts handed to GTK, which shows only UTF-8: valid characters stay, other bytes become Latin-1.
+TEST(PlatformUtf8, AsUtf8KeepsUtf8AndConvertsOtherBytesFromLatin1) {
+    EXPECT_EQ(AsUtf8("Temp"), "Temp");
+    EXPECT_EQ(AsUtf8("caf\xC3\xA9"), "caf\xC3\xA9");
+    EXPECT_EQ(AsUtf8("q\xE9q"), "q\xC3\xA9q");
+    EXPECT_EQ(AsUtf8("\xC3\xA9/\xE9\xFF"), "\xC3\xA9/\xC3\xA9\xC3\xBF");
+    EXPECT_EQ(AsUtf8("\xE2\x98"), "\xC3\xA2\xC2\x98");
 }
 
 // The program's own way to the first characters of a text, as DrawString counts them.

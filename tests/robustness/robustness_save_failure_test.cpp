@@ -2,6 +2,9 @@
 // the file should go. SaveSong says 0, the song file that was there stays byte for byte, no
 // half-written file is left behind, and the program goes on.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -76,6 +79,7 @@ TEST_F(SaveFailureTest, MissingSongFolderFailsAndCreatesNothing) {
 
     EXPECT_EQ(SaveSong("Temp"), 0);
 
+    EXPECT_EQ(FileErrorText(LastFileError()), "the file or its folder does not exist");
     EXPECT_FALSE(fs::exists(SONG_FOLDER));
     EXPECT_EQ(Entries("."), before);
     StartUp();
@@ -90,7 +94,9 @@ TEST_F(SaveFailureTest, UnwritableSongPathsFailAndLeaveTheFolderAsItWas) {
     FillBusySong();
 
     EXPECT_EQ(SaveSong("missing/sub/Song"), 0);
+    EXPECT_EQ(FileErrorText(LastFileError()), "the file or its folder does not exist");
     EXPECT_EQ(SaveSong("Folder"), 0);
+    EXPECT_EQ(FileErrorText(LastFileError()), "it is a folder");
 
     EXPECT_TRUE(fs::is_directory("tunes/Folder.png"));
     EXPECT_EQ(Entries(SONG_FOLDER), before);
@@ -112,6 +118,7 @@ TEST_F(SaveFailureTest, ReadOnlySongFolderKeepsThePreviousFile) {
 
     EXPECT_EQ(SaveSong("Temp"), 0);
 
+    EXPECT_EQ(FileErrorText(LastFileError()), asRoot ? "the file system is read-only" : "the folder cannot be written");
     EXPECT_EQ(ReadFile(SONG_FILE), previous);
     EXPECT_EQ(Entries(SONG_FOLDER), std::set<std::string>{"Temp.png"});
     if (!asRoot) fs::permissions(SONG_FOLDER, fs::perms::owner_all);
@@ -137,6 +144,7 @@ TEST_F(SaveFailureTest, FullDiskKeepsThePreviousFileWhole) {
 
     EXPECT_EQ(SaveSong("Temp"), 0);
 
+    EXPECT_EQ(FileErrorText(LastFileError()), "the disk is full");
     EXPECT_EQ(ReadFile(SONG_FILE), previous);
     EXPECT_EQ(Entries(SONG_FOLDER), (std::set<std::string>{"Temp.png", "filler"}));
     LoadSong("Temp");
@@ -150,6 +158,46 @@ TEST_F(SaveFailureTest, FullDiskKeepsThePreviousFileWhole) {
     SongData.fill(0);
     LoadSong("Temp");
     EXPECT_TRUE(SongData == editedSong);
+}
+
+// A link loop says so; a write that succeeds leaves no error behind.
+TEST_F(SaveFailureTest, LinkLoopsSayWhy) {
+    fs::create_symlink("Loop2.png", "tunes/Loop1.png");
+    fs::create_symlink("Loop1.png", "tunes/Loop2.png");
+    FillSparseSong();
+    EXPECT_EQ(SaveSong("Loop1"), 0);
+    EXPECT_EQ(FileErrorText(LastFileError()), "its symbolic links go round in a loop");
+    ASSERT_EQ(SaveSong("Kept"), 1);
+    EXPECT_EQ(LastFileError(), 0);
+}
+
+// Flags of a file's inode (chattr): the superuser may write any file but an immutable one.
+bool SetImmutable(const char* path, bool immutable) {
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool set = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    set = set && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return set;
+}
+
+TEST_F(SaveFailureTest, ReadOnlySongFilesSayWhy) {
+    FillSparseSong();
+    ASSERT_EQ(SaveSong("Kept"), 1);
+    const std::string previous = ReadFile("tunes/Kept.png");
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot) {
+        if (!SetImmutable("tunes/Kept.png", true)) GTEST_SKIP() << "no immutable files here: " << std::strerror(errno);
+    } else {
+        fs::permissions("tunes/Kept.png", fs::perms::owner_read);
+    }
+    FillBusySong();
+    EXPECT_EQ(SaveSong("Kept"), 0);
+    EXPECT_EQ(FileErrorText(LastFileError()), "the file is read-only");
+    if (asRoot) SetImmutable("tunes/Kept.png", false);
+    EXPECT_EQ(ReadFile("tunes/Kept.png"), previous);
 }
 
 }  // namespace

@@ -230,6 +230,7 @@ struct NodeCase {
     const char* song;                              // the song's name, as a file in tunes/
     std::function<bool(const std::string&)> make;  // makes the node at the song's file; false when it cannot be had
     mode_t type;                                   // of the file behind the song's path
+    const char* reason;                            // the message's reason
 };
 
 // A song whose file is a FIFO, a device or a folder, directly or through a link, is refused
@@ -252,10 +253,10 @@ TEST_F(SaveTargetTest, TargetsThatAreNoRegularFilesAreRefused) {
     };
     const auto folder = [](const std::string& at) { return fs::create_directory(at); };
     const NodeCase cases[] = {
-        {"a FIFO", "Fifo", fifo, S_IFIFO},
-        {"a link to a FIFO", "LinkedFifo", linkedFifo, S_IFIFO},
-        {"a link to /dev/null", "LinkedNull", linkedNull, S_IFCHR},
-        {"a folder", "Folder", folder, S_IFDIR},
+        {"a FIFO", "Fifo", fifo, S_IFIFO, "it is not a regular file"},
+        {"a link to a FIFO", "LinkedFifo", linkedFifo, S_IFIFO, "it is not a regular file"},
+        {"a link to /dev/null", "LinkedNull", linkedNull, S_IFCHR, "it is not a regular file"},
+        {"a folder", "Folder", folder, S_IFDIR, "it is a folder"},
     };
     FillBusySong(6);
     for (const NodeCase& c : cases) {
@@ -268,7 +269,7 @@ TEST_F(SaveTargetTest, TargetsThatAreNoRegularFilesAreRefused) {
         }
         const std::set<std::string> before = Entries("tunes");
 
-        EXPECT_EQ(CtrlS(c.song), "Could not save " + file + "\n");
+        EXPECT_EQ(CtrlS(c.song), "Could not save " + file + ": " + c.reason + "\n");
 
         struct stat info;
         ASSERT_EQ(::stat(file.c_str(), &info), 0);

@@ -6,6 +6,7 @@
 #   e2e_fresh_copy          E2E_PROGRAM := a new copy of the program folder
 #   e2e_start [ARGS]        starts E2E_PROGRAM's program; E2E_PID, E2E_WINDOW (its window id)
 #   e2e_wait_window NAME    E2E_FOUND := id of the visible window whose title is exactly NAME
+#                           (not one of E2E_OTHER_WINDOWS, the windows of other programs)
 #   e2e_key KEY...          xdotool key names ("Escape", "ctrl+s", ...), typed as a user types:
 #                           into the window that has the keyboard focus (a dialog while one is
 #                           open), so the runs also prove where the focus is
@@ -24,7 +25,9 @@
 #   e2e_request_close       asks the window to close, as a close box does
 #   e2e_wait_focus WINDOW   waits until that window has the keyboard focus
 #   e2e_wait_gone WINDOW    waits until that window is no longer shown
-#   e2e_return_until_gone WINDOW  presses Enter in that dialog, again while it stays shown
+#   e2e_return_until_gone WINDOW  presses Enter in that dialog; should it stay, again, and
+#                           prints what the dialog received
+#   e2e_note TEXT           a line of the script's own in the program's output, timed
 #   e2e_wait_file PATH      waits until that file exists and is not empty
 #   e2e_answer_file_dialog TITLE TEXT   in the file dialog of that title: types TEXT as the
 #                           name (nothing when empty) and presses Enter, or Escape when TEXT is
@@ -122,6 +125,9 @@ e2e_private_environment() {
     # A bus that is not there fails at once; without an address GLib might start one that outlives the run.
     export DBUS_SESSION_BUS_ADDRESS="unix:path=$E2E_TMP/no-session-bus"
     export GDK_BACKEND=x11
+    # The dialogs write what they receive (mapped, focus, keys, response) to the program's
+    # output, beside the keys this script notes there: a failure shows which side lost a key.
+    export OSTINADE_DIALOG_TRACE=1
     export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-x11}
     export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
     unset WAYLAND_DISPLAY
@@ -164,8 +170,9 @@ e2e_fresh_copy() {
     cp -r "$E2E_SOURCE_PROGRAM" "$E2E_PROGRAM"
 }
 
+# A window listed in E2E_OTHER_WINDOWS (ids, one a line) is passed over: another program's.
 e2e_find_window() {
-    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1
+    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | grep -v -x -F -e "${E2E_OTHER_WINDOWS:-none}" | head -n 1
 }
 
 e2e_wait_window() {
@@ -189,7 +196,9 @@ e2e_wait_window() {
 e2e_start() {
     [ -n "${E2E_PROGRAM:-}" ] || e2e_fresh_copy
     E2E_LOG="$E2E_TMP/program-$E2E_RUNS.log"
-    timeout -k 5 "$E2E_PROGRAM_LIMIT" "$E2E_PROGRAM/ostinade" "$@" >"$E2E_LOG" 2>&1 &
+    : >"$E2E_LOG"
+    # Appending, so that e2e_note's lines and the program's interleave in the order written.
+    timeout -k 5 "$E2E_PROGRAM_LIMIT" "$E2E_PROGRAM/ostinade" "$@" >>"$E2E_LOG" 2>&1 &
     E2E_PID=$!
     e2e_wait_window Ostinade
     E2E_WINDOW=$E2E_FOUND
@@ -351,12 +360,24 @@ e2e_submit_file_dialog() {
     e2e_wait_gone "$dialog"
 }
 
-# On a loaded machine GTK can still be setting a dialog up (completing a typed name, focusing
-# its button) when Enter arrives, and drop it; Enter is given again while the dialog stays.
+# A line of this script in the program's output, timed by the boot clock as the dialogs' are.
+e2e_note() {
+    local uptime
+    read -r uptime _ </proc/uptime
+    [ -n "${E2E_LOG:-}" ] && echo "test $uptime $*" >>"$E2E_LOG"
+}
+
+# One Enter closes a shown dialog. Should it stay, Enter is given again (at most twice) so the
+# run goes on, and the dialog's own record of what it received is printed: whether the first
+# Enter reached GTK at all says whether the test, the X server or GTK lost it.
 e2e_return_until_gone() {
     local dialog=$1 tries=1
+    e2e_note "Return to window $dialog"
     e2e_key Return
     while ! e2e_gone_within "$dialog" "$E2E_ENTER_RETRY_SECONDS" && [ $tries -lt 3 ]; do
+        echo "NOTE: window $dialog stayed after Enter $tries; what it received:" >&2
+        grep -E '^(dialog|test) ' "$E2E_LOG" | tail -n 12 >&2
+        e2e_note "Return again to window $dialog"
         e2e_key Return
         tries=$((tries + 1))
     done

@@ -28,6 +28,13 @@
 #   roads_count X Y W H RRGGBB      pixels of that colour in a rectangle of ROADS_SHOT
 #   roads_diff SHOT1 SHOT2 X Y W H  pixels that differ between two shots
 #   roads_probe / roads_png ARGS    audio_probe.py / png_values.py
+#   roads_write_song PATH VALUE [SEED]  a song picture whose song index 0 holds VALUE (the note
+#                                   of row 0, channel 0); with SEED every other value is drawn
+#                                   from that seed too: a busy song
+#   roads_box_window                the window of the program's title that is not the program
+#                                   window (a message box or a question), or nothing
+#   roads_wait_box                  waits for that box and its focus: E2E_BOX
+#   roads_answer_question yes|no    answers the question box
 #   roads_fail / roads_check        e2e_fail / e2e_check that keep the last screenshot first
 #
 # The grid's geometry and the screen's colours come from the program itself: roads_init runs
@@ -114,6 +121,27 @@ roads_fresh_copy() {
 roads_probe() { "$ROADS_PYTHON" "$ROADS_SUPPORT_DIR/audio_probe.py" "$@"; }
 roads_png() { ROADS_LAYOUT="$ROADS_LAYOUT" "$ROADS_PYTHON" "$ROADS_SUPPORT_DIR/png_values.py" "$@"; }
 roads_screen() { "$ROADS_PYTHON" "$ROADS_SUPPORT_DIR/screen.py" "$@"; }
+
+roads_write_song() {
+    "$ROADS_PYTHON" - "$1" "$2" "${3:-}" <<'EOF'
+import random, struct, sys, zlib
+path, value, seed = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+rng = random.Random(int(seed)) if seed else None
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+rows = b""
+for y in range(512):
+    line = bytearray(b"\x00\x00\x00\xff" * 512)
+    if rng:
+        line[2::4] = bytes(rng.randrange(32) * 8 for _ in range(512))
+    if y == 0:
+        line[2] = value * 8
+    rows += b"\x00" + bytes(line)
+png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 512, 512, 8, 6, 0, 0, 0))
+png += chunk(b"IDAT", zlib.compress(rows, 5)) + chunk(b"IEND", b"")
+open(path, "wb").write(png)
+EOF
+}
 
 roads_settings() {
     local file="$E2E_PROGRAM/Ostinade.ini" pair
@@ -265,4 +293,24 @@ roads_wait_status() {
 roads_wait_quit() {
     e2e_wait_exit "${1:-$E2E_EXIT_TIMEOUT}" || roads_fail "the program did not end"
     roads_check '[ "$E2E_EXIT" -eq 0 ]' "the program ended with exit code $E2E_EXIT"
+}
+
+# The window of the program's title that is not the program window: a message box or a question.
+roads_box_window() {
+    xdotool search --onlyvisible --name '^Ostinade$' 2>/dev/null | grep -v -x "$E2E_WINDOW" | head -n 1
+}
+
+roads_wait_box() {
+    roads_wait '[ -n "$(roads_box_window)" ]' 10 "no box over the program window"
+    E2E_BOX=$(roads_box_window)
+    e2e_wait_focus "$E2E_BOX"
+}
+
+# Answers the replace question: Escape for No, Alt+Y for Yes (Enter would take the default, No).
+roads_answer_question() {
+    roads_wait_box
+    roads_check 'xdotool getwindowname "$E2E_BOX" >/dev/null' "the question box has no name"
+    if [ "$1" = yes ]; then e2e_key alt+y; else e2e_key Escape; fi
+    e2e_wait_gone "$E2E_BOX"
+    e2e_wait_focus "$E2E_WINDOW"
 }
