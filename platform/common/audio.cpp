@@ -283,10 +283,3 @@ void AudioShutdown() {
 }
 
 int AudioOutputRate() { return Audio().mixer.DeviceRate(); }
-
-int AudioOutputBufferFrames() {
-    AudioState& audio = Audio();
-    return audio.deviceOpen ? audio.device.bufferFrames() : AudioRequestFrames;
-}
-
-bool AudioOutputOpen() { return Audio().deviceOpen; }

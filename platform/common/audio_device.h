@@ -21,9 +21,8 @@ constexpr int AudioRequestFrames = 256;  // frames per buffer asked for: about 5
 struct AudioDevice {
     // Opens the output, not yet calling back; false when there is none.
     bool (*open)();
-    int (*rate)();          // the rate the device granted, Hz
-    int (*bufferFrames)();  // the buffer size it granted, frames
-    void (*start)();        // from now on the device calls AudioRender
+    int (*rate)();    // the rate the device granted, Hz
+    void (*start)();  // from now on the device calls AudioRender
     void (*lock)();         // keeps the callback out until unlock (it is never inside while locked)
     void (*unlock)();
     void (*close)();  // stops calling back, waits for a callback under way, releases the output
@@ -48,7 +47,5 @@ void AudioReset();
 // and silent.
 void AudioShutdown();
 
-// What the open device granted (the request while none is open).
+// The rate the open device granted (the request while none is open).
 int AudioOutputRate();
-int AudioOutputBufferFrames();
-bool AudioOutputOpen();

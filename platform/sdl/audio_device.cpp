@@ -59,9 +59,8 @@ bool Open() {
 }
 
 int Rate() { return Granted.freq; }
-int BufferFrames() { return Granted.samples; }
 void Start() { SDL_PauseAudioDevice(Device, 0); }
-void Nothing() {}  // SDL's device never rests
+void Wake() {}  // SDL's device never rests
 void Lock() { SDL_LockAudioDevice(Device); }
 void Unlock() { SDL_UnlockAudioDevice(Device); }
 
@@ -71,7 +70,8 @@ void Close() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-const AudioDevice SoundCard = {Open, Rate, BufferFrames, Start, Lock, Unlock, Close, Nothing};
+const AudioDevice SoundCard = {
+    .open = Open, .rate = Rate, .start = Start, .lock = Lock, .unlock = Unlock, .close = Close, .wake = Wake};
 
 // The outputs tried, in order, for what SDL_AUDIODRIVER names (SDL's own names for the servers).
 const AudioDevice* const AnyServer[] = {&PipeWireStream, &PulseAudioStream, &SoundCard};

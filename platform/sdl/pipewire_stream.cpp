@@ -29,48 +29,54 @@ struct PipeWireState {
     pw_stream_state state = PW_STREAM_STATE_UNCONNECTED;  // as last reported (loop's lock)
 };
 
-PipeWireState* Server = nullptr;
+// The open stream, for the device's functions; every callback is handed it as its data instead.
+PipeWireState* Opened = nullptr;
 
-void OnStateChanged(void*, pw_stream_state, pw_stream_state state, const char*) {
-    Server->state = state;
-    pw_thread_loop_signal(Server->loop, false);
+PipeWireState& StateOf(void* data) { return *static_cast<PipeWireState*>(data); }
+
+void OnStateChanged(void* data, pw_stream_state, pw_stream_state state, const char*) {
+    PipeWireState& server = StateOf(data);
+    server.state = state;
+    pw_thread_loop_signal(server.loop, false);
 }
 
 // On the stream's own thread, holding its lock: unless a sound came meanwhile.
-int RestUnlessWoken(spa_loop*, bool, uint32_t, const void*, size_t, void*) {
-    if (Server->stream != nullptr && !Server->resting && Server->silentFrames.load() >= ServerStreamRestAfterFrames) {
-        Server->resting = true;
-        pw_stream_set_active(Server->stream, false);
+int RestUnlessWoken(spa_loop*, bool, uint32_t, const void*, size_t, void* data) {
+    PipeWireState& server = StateOf(data);
+    if (server.stream != nullptr && !server.resting && server.silentFrames.load() >= ServerStreamRestAfterFrames) {
+        server.resting = true;
+        pw_stream_set_active(server.stream, false);
     }
     return 0;
 }
 
-void Mix(float* out, uint32_t frames) {
-    std::unique_lock<std::mutex> mixer(Server->mixer, std::try_to_lock);
+void Mix(PipeWireState& server, float* out, uint32_t frames) {
+    std::unique_lock<std::mutex> mixer(server.mixer, std::try_to_lock);
     const bool sounded = mixer.owns_lock() && AudioRender(out, int(frames));
     if (!mixer.owns_lock()) std::memset(out, 0, size_t(frames) * FrameBytes);
     if (sounded) {
-        Server->silentFrames.store(0);
+        server.silentFrames.store(0);
         return;
     }
-    const int before = Server->silentFrames.fetch_add(int(frames));
+    const int before = server.silentFrames.fetch_add(int(frames));
     if (before < ServerStreamRestAfterFrames && before + int(frames) >= ServerStreamRestAfterFrames)
-        pw_loop_invoke(pw_thread_loop_get_loop(Server->loop), RestUnlessWoken, 0, nullptr, 0, false, nullptr);
+        pw_loop_invoke(pw_thread_loop_get_loop(server.loop), RestUnlessWoken, 0, nullptr, 0, false, &server);
 }
 
-void OnProcess(void*) {
-    pw_buffer* buffer = pw_stream_dequeue_buffer(Server->stream);
+void OnProcess(void* data) {
+    PipeWireState& server = StateOf(data);
+    pw_buffer* buffer = pw_stream_dequeue_buffer(server.stream);
     if (buffer == nullptr) return;
-    spa_data& data = buffer->buffer->datas[0];
-    if (data.data != nullptr) {
-        uint32_t frames = data.maxsize / FrameBytes;
+    spa_data& out = buffer->buffer->datas[0];
+    if (out.data != nullptr) {
+        uint32_t frames = out.maxsize / FrameBytes;
         if (buffer->requested > 0) frames = std::min(frames, uint32_t(buffer->requested));
-        Mix(static_cast<float*>(data.data), frames);
-        data.chunk->offset = 0;
-        data.chunk->stride = FrameBytes;
-        data.chunk->size = frames * FrameBytes;
+        Mix(server, static_cast<float*>(out.data), frames);
+        out.chunk->offset = 0;
+        out.chunk->stride = FrameBytes;
+        out.chunk->size = frames * FrameBytes;
     }
-    pw_stream_queue_buffer(Server->stream, buffer);
+    pw_stream_queue_buffer(server.stream, buffer);
 }
 
 const pw_stream_events Events = [] {
@@ -89,10 +95,10 @@ pw_properties* StreamProperties() {
     return properties;
 }
 
-bool Connect() {
-    Server->stream = pw_stream_new_simple(pw_thread_loop_get_loop(Server->loop), ServerStreamName(), StreamProperties(),
-                                          &Events, nullptr);
-    if (Server->stream == nullptr) return false;
+bool Connect(PipeWireState& server) {
+    server.stream = pw_stream_new_simple(pw_thread_loop_get_loop(server.loop), ServerStreamName(), StreamProperties(),
+                                         &Events, &server);
+    if (server.stream == nullptr) return false;
     uint8_t room[FormatBytes];
     spa_pod_builder builder = SPA_POD_BUILDER_INIT(room, sizeof room);
     spa_audio_info_raw format{};
@@ -104,13 +110,13 @@ bool Connect() {
     const spa_pod* params[] = {spa_format_audio_raw_build(&builder, SPA_PARAM_EnumFormat, &format)};
     const auto flags = pw_stream_flags(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS |
                                        PW_STREAM_FLAG_RT_PROCESS | PW_STREAM_FLAG_INACTIVE);
-    if (pw_stream_connect(Server->stream, PW_DIRECTION_OUTPUT, PW_ID_ANY, flags, params, 1) != 0) return false;
+    if (pw_stream_connect(server.stream, PW_DIRECTION_OUTPUT, PW_ID_ANY, flags, params, 1) != 0) return false;
     // Linked to a sink: paused until the first sound makes it active.
     timespec deadline;
-    pw_thread_loop_get_time(Server->loop, &deadline, int64_t(ServerConnectTimeoutSeconds) * SPA_NSEC_PER_SEC);
-    while (Server->state != PW_STREAM_STATE_PAUSED && Server->state != PW_STREAM_STATE_STREAMING) {
-        if (Server->state == PW_STREAM_STATE_ERROR) return false;
-        if (pw_thread_loop_timed_wait_full(Server->loop, &deadline) != 0) return false;
+    pw_thread_loop_get_time(server.loop, &deadline, int64_t(ServerConnectTimeoutSeconds) * SPA_NSEC_PER_SEC);
+    while (server.state != PW_STREAM_STATE_PAUSED && server.state != PW_STREAM_STATE_STREAMING) {
+        if (server.state == PW_STREAM_STATE_ERROR) return false;
+        if (pw_thread_loop_timed_wait_full(server.loop, &deadline) != 0) return false;
     }
     return true;
 }
@@ -119,50 +125,53 @@ void Close();
 
 bool Open() {
     pw_init(nullptr, nullptr);
-    Server = new PipeWireState();
-    Server->loop = pw_thread_loop_new("ostinade-sound", nullptr);
-    if (Server->loop == nullptr || pw_thread_loop_start(Server->loop) != 0) {
+    Opened = new PipeWireState();
+    PipeWireState& server = *Opened;
+    server.loop = pw_thread_loop_new("ostinade-sound", nullptr);
+    if (server.loop == nullptr || pw_thread_loop_start(server.loop) != 0) {
         Close();
         return false;
     }
-    pw_thread_loop_lock(Server->loop);
-    const bool open = Connect();
-    pw_thread_loop_unlock(Server->loop);
+    pw_thread_loop_lock(server.loop);
+    const bool open = Connect(server);
+    pw_thread_loop_unlock(server.loop);
     if (!open) Close();
     return open;
 }
 
 int Rate() { return AudioRequestRate; }
-int BufferFrames() { return AudioRequestFrames; }
 void Start() {}  // the stream starts resting and wakes with the first sound
-void Lock() { Server->mixer.lock(); }
-void Unlock() { Server->mixer.unlock(); }
+void Lock() { Opened->mixer.lock(); }
+void Unlock() { Opened->mixer.unlock(); }
 
-void SoundStarted() {
-    pw_thread_loop_lock(Server->loop);
-    Server->silentFrames.store(0);
-    if (Server->resting) {
-        Server->resting = false;
-        pw_stream_set_active(Server->stream, true);
+void Wake() {
+    PipeWireState& server = *Opened;
+    pw_thread_loop_lock(server.loop);
+    server.silentFrames.store(0);
+    if (server.resting) {
+        server.resting = false;
+        pw_stream_set_active(server.stream, true);
     }
-    pw_thread_loop_unlock(Server->loop);
+    pw_thread_loop_unlock(server.loop);
 }
 
 void Close() {
-    if (Server == nullptr) return;
-    if (Server->loop != nullptr) {
-        pw_thread_loop_lock(Server->loop);
-        if (Server->stream != nullptr) pw_stream_destroy(Server->stream);
-        Server->stream = nullptr;  // a rest asked for meanwhile finds it gone
-        pw_thread_loop_unlock(Server->loop);
-        pw_thread_loop_stop(Server->loop);
-        pw_thread_loop_destroy(Server->loop);
+    if (Opened == nullptr) return;
+    PipeWireState& server = *Opened;
+    if (server.loop != nullptr) {
+        pw_thread_loop_lock(server.loop);
+        if (server.stream != nullptr) pw_stream_destroy(server.stream);
+        server.stream = nullptr;  // a rest asked for meanwhile finds it gone
+        pw_thread_loop_unlock(server.loop);
+        pw_thread_loop_stop(server.loop);
+        pw_thread_loop_destroy(server.loop);
     }
-    delete Server;
-    Server = nullptr;
+    delete Opened;
+    Opened = nullptr;
     pw_deinit();
 }
 
 }  // namespace
 
-const AudioDevice PipeWireStream = {Open, Rate, BufferFrames, Start, Lock, Unlock, Close, SoundStarted};
+const AudioDevice PipeWireStream = {
+    .open = Open, .rate = Rate, .start = Start, .lock = Lock, .unlock = Unlock, .close = Close, .wake = Wake};

@@ -15,7 +15,7 @@
 
 namespace {
 
-struct ServerStreamState {
+struct PulseState {
     pa_threaded_mainloop* loop = nullptr;
     pa_context* context = nullptr;
     pa_stream* stream = nullptr;
@@ -25,20 +25,23 @@ struct ServerStreamState {
     bool refilling = false;             // uncorking: requests wait for the refill
     int silentFrames = 0;               // frames of silence mixed since the last sound
     size_t bufferBytes = 0;             // the whole buffer the server granted (its target length)
-    int requestFrames = 0;              // what the server asks for at a time, as granted
 };
 
-ServerStreamState Server;
+// The open stream, for the device's functions; every callback is handed it as its data instead.
+PulseState* Opened = nullptr;
 
-void SignalWaiter() { pa_threaded_mainloop_signal(Server.loop, 0); }
-void OnContextState(pa_context*, void*) { SignalWaiter(); }
-void OnStreamState(pa_stream*, void*) { SignalWaiter(); }
+PulseState& StateOf(void* data) { return *static_cast<PulseState*>(data); }
 
-void OnConnectTimeout(pa_mainloop_api* api, pa_time_event* event, const struct timeval*, void*) {
-    Server.timedOut = true;
-    Server.deadline = nullptr;
+void SignalWaiter(void* data) { pa_threaded_mainloop_signal(StateOf(data).loop, 0); }
+void OnContextState(pa_context*, void* data) { SignalWaiter(data); }
+void OnStreamState(pa_stream*, void* data) { SignalWaiter(data); }
+
+void OnConnectTimeout(pa_mainloop_api* api, pa_time_event* event, const struct timeval*, void* data) {
+    PulseState& server = StateOf(data);
+    server.timedOut = true;
+    server.deadline = nullptr;
     api->time_free(event);
-    SignalWaiter();
+    SignalWaiter(data);
 }
 
 void Release(pa_operation* operation) {
@@ -46,43 +49,45 @@ void Release(pa_operation* operation) {
 }
 
 // Mixes bytes' worth of frames into the server's memory and queues them.
-void Fill(pa_stream* stream, size_t bytes) {
+void Fill(PulseState& server, size_t bytes) {
     while (bytes >= AudioFrameBytes) {
         void* data = nullptr;
         size_t size = bytes;
-        if (pa_stream_begin_write(stream, &data, &size) != 0 || data == nullptr) return;
+        if (pa_stream_begin_write(server.stream, &data, &size) != 0 || data == nullptr) return;
         size = std::min(size, bytes);
         size -= size % AudioFrameBytes;
         if (size == 0) {
-            pa_stream_cancel_write(stream);
+            pa_stream_cancel_write(server.stream);
             return;
         }
         const int frames = int(size / AudioFrameBytes);
         const bool sounded = AudioRender(static_cast<float*>(data), frames);
-        Server.silentFrames = sounded ? 0 : Server.silentFrames + frames;
-        if (pa_stream_write(stream, data, size, nullptr, 0, PA_SEEK_RELATIVE) != 0) return;
+        server.silentFrames = sounded ? 0 : server.silentFrames + frames;
+        if (pa_stream_write(server.stream, data, size, nullptr, 0, PA_SEEK_RELATIVE) != 0) return;
         bytes -= size;
     }
 }
 
-void Rest(pa_stream* stream) {
-    Server.resting = true;
-    Release(pa_stream_cork(stream, 1, nullptr, nullptr));
-    Release(pa_stream_flush(stream, nullptr, nullptr));
+void Rest(PulseState& server) {
+    server.resting = true;
+    Release(pa_stream_cork(server.stream, 1, nullptr, nullptr));
+    Release(pa_stream_flush(server.stream, nullptr, nullptr));
 }
 
-void OnRequest(pa_stream* stream, size_t bytes, void*) {
-    if (Server.resting || Server.refilling) return;
-    Fill(stream, bytes);
-    if (Server.silentFrames >= ServerStreamRestAfterFrames) Rest(stream);
+void OnRequest(pa_stream*, size_t bytes, void* data) {
+    PulseState& server = StateOf(data);
+    if (server.resting || server.refilling) return;
+    Fill(server, bytes);
+    if (server.silentFrames >= ServerStreamRestAfterFrames) Rest(server);
 }
 
 // Once the server has uncorked: the buffer is refilled whole, starting with the sound that woke
 // it. Waiting for the server's answer also gives the frame that started the sound time to send
 // the rest of its commands.
-void Refill(pa_stream* stream, int, void*) {
-    Server.refilling = false;
-    Fill(stream, Server.bufferBytes);
+void Refill(pa_stream*, int, void* data) {
+    PulseState& server = StateOf(data);
+    server.refilling = false;
+    Fill(server, server.bufferBytes);
 }
 
 bool Ready(pa_context_state_t state) { return state == PA_CONTEXT_READY; }
@@ -92,36 +97,36 @@ bool Failed(pa_stream_state_t state) { return !PA_STREAM_IS_GOOD(state); }
 
 // Waits on the loop (its lock held) until the object is ready; false if it failed or timed out.
 template <typename Object, typename State>
-bool WaitUntilReady(Object* object, State (*stateOf)(const Object*)) {
+bool WaitUntilReady(PulseState& server, Object* object, State (*stateOf)(const Object*)) {
     for (;;) {
         const State state = stateOf(object);
         if (Ready(state)) return true;
-        if (Failed(state) || Server.timedOut) return false;
-        pa_threaded_mainloop_wait(Server.loop);
+        if (Failed(state) || server.timedOut) return false;
+        pa_threaded_mainloop_wait(server.loop);
     }
 }
 
-bool Connect() {
-    pa_mainloop_api* api = pa_threaded_mainloop_get_api(Server.loop);
+bool Connect(PulseState& server) {
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(server.loop);
     pa_proplist* properties = pa_proplist_new();
     pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, ServerStreamName());
-    Server.context = pa_context_new_with_proplist(api, ServerStreamName(), properties);
+    server.context = pa_context_new_with_proplist(api, ServerStreamName(), properties);
     pa_proplist_free(properties);
-    if (Server.context == nullptr) return false;
-    pa_context_set_state_callback(Server.context, OnContextState, nullptr);
-    if (pa_context_connect(Server.context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) != 0) return false;
+    if (server.context == nullptr) return false;
+    pa_context_set_state_callback(server.context, OnContextState, &server);
+    if (pa_context_connect(server.context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) != 0) return false;
     struct timeval deadline;
     pa_timeval_add(pa_gettimeofday(&deadline), pa_usec_t(ServerConnectTimeoutSeconds) * PA_USEC_PER_SEC);
-    Server.deadline = api->time_new(api, &deadline, OnConnectTimeout, nullptr);
-    return WaitUntilReady(Server.context, pa_context_get_state);
+    server.deadline = api->time_new(api, &deadline, OnConnectTimeout, &server);
+    return WaitUntilReady(server, server.context, pa_context_get_state);
 }
 
-bool OpenStream() {
+bool OpenStream(PulseState& server) {
     const pa_sample_spec format = {PA_SAMPLE_FLOAT32NE, uint32_t(AudioRequestRate), uint8_t(AudioChannels)};
-    Server.stream = pa_stream_new(Server.context, ServerStreamName(), &format, nullptr);
-    if (Server.stream == nullptr) return false;
-    pa_stream_set_state_callback(Server.stream, OnStreamState, nullptr);
-    pa_stream_set_write_callback(Server.stream, OnRequest, nullptr);
+    server.stream = pa_stream_new(server.context, ServerStreamName(), &format, nullptr);
+    if (server.stream == nullptr) return false;
+    pa_stream_set_state_callback(server.stream, OnStreamState, &server);
+    pa_stream_set_write_callback(server.stream, OnRequest, &server);
     pa_buffer_attr wanted;
     wanted.maxlength = uint32_t(-1);
     wanted.tlength = uint32_t(ServerStreamLatencyFrames * AudioFrameBytes);
@@ -130,69 +135,72 @@ bool OpenStream() {
     wanted.fragsize = uint32_t(-1);
     // No timing updates are asked for: they would wake the program at rest.
     const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
-    if (pa_stream_connect_playback(Server.stream, nullptr, &wanted, flags, nullptr, nullptr) != 0) return false;
-    if (!WaitUntilReady(Server.stream, pa_stream_get_state)) return false;
-    const pa_buffer_attr* granted = pa_stream_get_buffer_attr(Server.stream);
-    Server.bufferBytes = granted->tlength - granted->tlength % AudioFrameBytes;
-    Server.requestFrames = int(granted->minreq / AudioFrameBytes);
+    if (pa_stream_connect_playback(server.stream, nullptr, &wanted, flags, nullptr, nullptr) != 0) return false;
+    if (!WaitUntilReady(server, server.stream, pa_stream_get_state)) return false;
+    const pa_buffer_attr* granted = pa_stream_get_buffer_attr(server.stream);
+    server.bufferBytes = granted->tlength - granted->tlength % AudioFrameBytes;
     return true;
 }
 
 void Close();
 
 bool Open() {
-    Server = ServerStreamState{};
-    Server.loop = pa_threaded_mainloop_new();
-    if (Server.loop == nullptr) return false;
-    if (pa_threaded_mainloop_start(Server.loop) != 0) {
-        pa_threaded_mainloop_free(Server.loop);
-        Server.loop = nullptr;
+    Opened = new PulseState();
+    PulseState& server = *Opened;
+    server.loop = pa_threaded_mainloop_new();
+    if (server.loop == nullptr || pa_threaded_mainloop_start(server.loop) != 0) {
+        Close();
         return false;
     }
-    pa_threaded_mainloop_lock(Server.loop);
-    const bool open = Connect() && OpenStream();
-    if (Server.deadline != nullptr) pa_threaded_mainloop_get_api(Server.loop)->time_free(Server.deadline);
-    Server.deadline = nullptr;
-    pa_threaded_mainloop_unlock(Server.loop);
+    pa_threaded_mainloop_lock(server.loop);
+    const bool open = Connect(server) && OpenStream(server);
+    if (server.deadline != nullptr) pa_threaded_mainloop_get_api(server.loop)->time_free(server.deadline);
+    server.deadline = nullptr;
+    pa_threaded_mainloop_unlock(server.loop);
     if (!open) Close();
     return open;
 }
 
 int Rate() { return AudioRequestRate; }
-int BufferFrames() { return Server.requestFrames; }
 void Start() {}  // the stream starts resting and wakes with the first sound
-void Lock() { pa_threaded_mainloop_lock(Server.loop); }
-void Unlock() { pa_threaded_mainloop_unlock(Server.loop); }
+void Lock() { pa_threaded_mainloop_lock(Opened->loop); }
+void Unlock() { pa_threaded_mainloop_unlock(Opened->loop); }
 
-void SoundStarted() {
-    pa_threaded_mainloop_lock(Server.loop);
-    if (Server.resting) {
-        Server.resting = false;
-        Server.refilling = true;
-        Release(pa_stream_cork(Server.stream, 0, Refill, nullptr));
+void Wake() {
+    PulseState& server = *Opened;
+    pa_threaded_mainloop_lock(server.loop);
+    if (server.resting) {
+        server.resting = false;
+        server.refilling = true;
+        Release(pa_stream_cork(server.stream, 0, Refill, &server));
     }
-    Server.silentFrames = 0;
-    pa_threaded_mainloop_unlock(Server.loop);
+    server.silentFrames = 0;
+    pa_threaded_mainloop_unlock(server.loop);
 }
 
 void Close() {
-    if (Server.loop == nullptr) return;
-    pa_threaded_mainloop_lock(Server.loop);
-    if (Server.stream != nullptr) {
-        pa_stream_set_write_callback(Server.stream, nullptr, nullptr);
-        pa_stream_disconnect(Server.stream);
-        pa_stream_unref(Server.stream);
+    if (Opened == nullptr) return;
+    PulseState& server = *Opened;
+    if (server.loop != nullptr) {
+        pa_threaded_mainloop_lock(server.loop);
+        if (server.stream != nullptr) {
+            pa_stream_set_write_callback(server.stream, nullptr, nullptr);
+            pa_stream_disconnect(server.stream);
+            pa_stream_unref(server.stream);
+        }
+        if (server.context != nullptr) {
+            pa_context_disconnect(server.context);
+            pa_context_unref(server.context);
+        }
+        pa_threaded_mainloop_unlock(server.loop);
+        pa_threaded_mainloop_stop(server.loop);
+        pa_threaded_mainloop_free(server.loop);
     }
-    if (Server.context != nullptr) {
-        pa_context_disconnect(Server.context);
-        pa_context_unref(Server.context);
-    }
-    pa_threaded_mainloop_unlock(Server.loop);
-    pa_threaded_mainloop_stop(Server.loop);
-    pa_threaded_mainloop_free(Server.loop);
-    Server = ServerStreamState{};
+    delete Opened;
+    Opened = nullptr;
 }
 
 }  // namespace
 
-const AudioDevice PulseAudioStream = {Open, Rate, BufferFrames, Start, Lock, Unlock, Close, SoundStarted};
+const AudioDevice PulseAudioStream = {
+    .open = Open, .rate = Rate, .start = Start, .lock = Lock, .unlock = Unlock, .close = Close, .wake = Wake};
