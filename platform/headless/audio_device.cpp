@@ -12,7 +12,7 @@
 namespace {
 
 // No thread calls back, so there is nothing to start, keep out, wait for or wake.
-bool Open() { return true; }
+bool Open(std::string&) { return true; }
 int Rate() { return HeadlessAudioRate; }
 void Start() {}
 void Lock() {}
@@ -21,6 +21,7 @@ void Close() {}
 void Wake() {}
 
 const AudioDevice VirtualDevice = {
+    .name = nullptr,
     .open = Open, .rate = Rate, .start = Start, .lock = Lock, .unlock = Unlock, .close = Close, .wake = Wake};
 
 }  // namespace

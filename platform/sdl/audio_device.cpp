@@ -1,15 +1,19 @@
 // The real sound output. The desktop's sound server gets a stream of the program's own (see
 // server_stream.h), PipeWire's first, unless the user named another in SDL_AUDIODRIVER. Without a
 // server, or for any other driver named, SDL's audio device: 48 kHz stereo float with a small
-// buffer, calling the mixer from SDL's audio thread. Without a sound card it falls back to SDL's "dummy" driver, so the mixer
-// still runs and keeps time; if even that fails, the shared layer accepts every operation and
-// plays nothing.
+// buffer, calling the mixer from SDL's audio thread. A server whose own stream failed is not
+// handed to SDL's driver for it: that driver waits without limit on a frozen server, and crashes
+// on a PulseAudio without a sink. Without a sound card it falls back to SDL's "dummy" driver, so
+// the mixer still runs and keeps time; if even that fails, the shared layer accepts every
+// operation and plays nothing.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/common/audio_device.h"
 #include "server_stream.h"
@@ -17,6 +21,8 @@
 namespace {
 
 constexpr const char* SilentDriver = "dummy";
+// SDL's drivers that it never picks by itself, only when named.
+constexpr const char* OnDemandDrivers[] = {"disk", SilentDriver};
 
 SDL_AudioDeviceID Device = 0;
 SDL_AudioSpec Granted{};
@@ -51,11 +57,60 @@ bool OpenWithCurrentDriver() {
     return false;
 }
 
-bool Open() {
-    AskServerForOurLatency();
+bool OpenDriver(const char* driver, std::string& report) {
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
     if (OpenWithCurrentDriver()) return true;
-    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, SilentDriver, SDL_HINT_OVERRIDE);
-    return OpenWithCurrentDriver();
+    report += std::string(driver) + ": " + SDL_GetError() + "; ";
+    return false;
+}
+
+// ALSA's default device is most often the sound server again, through its PulseAudio plugin,
+// which waits without limit on a frozen server: after a server failed, ALSA is asked for the
+// card's own default instead, unless the user named a device.
+constexpr const char* AlsaDriver = "alsa";
+constexpr const char* SdlDeviceVariable = "AUDIODEV";
+constexpr const char* AlsaCardDefault = "sysdefault";
+
+bool OpenDriverPastServers(const char* driver, std::string& report) {
+    const bool pointed = std::strcmp(driver, AlsaDriver) == 0 && std::getenv(SdlDeviceVariable) == nullptr;
+    if (pointed) setenv(SdlDeviceVariable, AlsaCardDefault, 1);
+    const bool open = OpenDriver(driver, report);
+    if (pointed) unsetenv(SdlDeviceVariable);
+    return open;
+}
+
+bool Named(const char* driver, std::span<const char* const> names) {
+    return std::any_of(names.begin(), names.end(), [&](const char* name) { return std::strcmp(driver, name) == 0; });
+}
+
+std::span<const AudioDevice* const> OutputsToTry();
+std::vector<const char*> DriversOfFailedServers();
+
+// SDL's own choice, or when a server's stream has failed, each of SDL's drivers in its order but
+// that server's; then the silent one.
+bool OpenSdlDevice(std::string& report) {
+    const std::vector<const char*> skipped = DriversOfFailedServers();
+    if (skipped.empty()) {
+        if (OpenWithCurrentDriver()) return true;
+        report += std::string("SDL's choice: ") + SDL_GetError() + "; ";
+    } else {
+        for (const char* driver : skipped) report += std::string(driver) + ": its server failed above; ";
+        for (int d = 0; d < SDL_GetNumAudioDrivers(); ++d) {
+            const char* driver = SDL_GetAudioDriver(d);
+            if (Named(driver, skipped) || Named(driver, OnDemandDrivers)) continue;
+            if (OpenDriverPastServers(driver, report)) return true;
+        }
+    }
+    return OpenDriver(SilentDriver, report);
+}
+
+bool Open(std::string& report) {
+    AskServerForOurLatency();
+    std::string tried;
+    const bool open = OpenSdlDevice(tried);
+    report = open ? std::string("driver ") + SDL_GetCurrentAudioDriver() : "";
+    if (!tried.empty()) report += (open ? " (" : "") + tried.substr(0, tried.size() - 2) + (open ? ")" : "");
+    return open;
 }
 
 int Rate() { return Granted.freq; }
@@ -70,10 +125,17 @@ void Close() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-const AudioDevice SoundCard = {
-    .open = Open, .rate = Rate, .start = Start, .lock = Lock, .unlock = Unlock, .close = Close, .wake = Wake};
+const AudioDevice SoundCard = {.name = "SDL's audio device",
+                               .open = Open,
+                               .rate = Rate,
+                               .start = Start,
+                               .lock = Lock,
+                               .unlock = Unlock,
+                               .close = Close,
+                               .wake = Wake};
 
 // The outputs tried, in order, for what SDL_AUDIODRIVER names (SDL's own names for the servers).
+// SDL's device always comes last, so when it is opened every stream before it has failed.
 const AudioDevice* const AnyServer[] = {&PipeWireStream, &PulseAudioStream, &SoundCard};
 const AudioDevice* const PipeWireFirst[] = {&PipeWireStream, &SoundCard};
 const AudioDevice* const PulseAudioFirst[] = {&PulseAudioStream, &SoundCard};
@@ -86,11 +148,26 @@ struct DriverOutputs {
 const DriverOutputs OUTPUTS_OF_DRIVER[] = {
     {"", AnyServer}, {"pipewire", PipeWireFirst}, {"pulseaudio", PulseAudioFirst}};
 
+// Each server's stream, and SDL's name for its driver of the same server.
+struct ServerDriver {
+    const AudioDevice* stream;
+    const char* driver;
+};
+const ServerDriver SERVER_DRIVERS[] = {{&PipeWireStream, "pipewire"}, {&PulseAudioStream, "pulseaudio"}};
+
 std::span<const AudioDevice* const> OutputsToTry() {
     const char* named = std::getenv("SDL_AUDIODRIVER");
     for (const DriverOutputs& entry : OUTPUTS_OF_DRIVER)
         if (std::strcmp(named ? named : "", entry.driver) == 0) return entry.outputs;
     return SdlOnly;
+}
+
+std::vector<const char*> DriversOfFailedServers() {
+    std::vector<const char*> drivers;
+    for (const AudioDevice* output : OutputsToTry())
+        for (const ServerDriver& server : SERVER_DRIVERS)
+            if (output == server.stream) drivers.push_back(server.driver);
+    return drivers;
 }
 
 }  // namespace

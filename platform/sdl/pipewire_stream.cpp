@@ -5,28 +5,39 @@
 //
 // Resting: after ServerStreamRestAfterFrames of silence the realtime thread asks the stream's own
 // thread to make it inactive, so the graph stops calling it; the next sound makes it active again.
+//
+// A lost server: once the stream has opened, a stream that fails or is disconnected is destroyed
+// and made anew every ServerRetryMillis on the stream's own thread, until the server answers.
 #include <pipewire/pipewire.h>
 #include <spa/param/audio/format-utils.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
+#include <string>
 #include <mutex>
 
 #include "server_stream.h"
 
 namespace {
 
+constexpr const char* StreamName = "PipeWire";
 constexpr uint32_t FrameBytes = AudioFrameBytes;
 constexpr size_t FormatBytes = 1024;  // room for the one format the stream offers
 
 struct PipeWireState {
     pw_thread_loop* loop = nullptr;
     pw_stream* stream = nullptr;
+    spa_source* timer = nullptr;       // the next try to find a lost server
     std::mutex mixer;                  // the device lock: held by the main thread, tried by the graph's
     std::atomic<int> silentFrames{0};  // frames of silence mixed since the last sound
-    bool resting = true;               // inactive, not called by the graph; it starts so (loop's lock)
-    pw_stream_state state = PW_STREAM_STATE_UNCONNECTED;  // as last reported (loop's lock)
+    // The rest is the loop's, read and written holding its lock.
+    bool opened = false;   // the first connection is made: from then on a lost server is looked for
+    bool ready = false;    // linked to a sink (false while the server is lost)
+    bool resting = true;   // inactive, not called by the graph; it starts so, and comes back so
+    pw_stream_state state = PW_STREAM_STATE_UNCONNECTED;  // as last reported
+    std::string error;     // the server's reason when the stream last failed
 };
 
 // The open stream, for the device's functions; every callback is handed it as its data instead.
@@ -34,10 +45,30 @@ PipeWireState* Opened = nullptr;
 
 PipeWireState& StateOf(void* data) { return *static_cast<PipeWireState*>(data); }
 
-void OnStateChanged(void* data, pw_stream_state, pw_stream_state state, const char*) {
+bool Linked(pw_stream_state state) { return state == PW_STREAM_STATE_PAUSED || state == PW_STREAM_STATE_STREAMING; }
+bool Failed(pw_stream_state state) { return state == PW_STREAM_STATE_ERROR || state == PW_STREAM_STATE_UNCONNECTED; }
+
+// The server went away or refused the stream: look for it again a little later.
+void Lost(PipeWireState& server, const std::string& why) {
+    if (server.ready) ReportServerStream(StreamName, "lost its server", why);
+    server.ready = false;
+    timespec after{ServerRetryMillis / 1000, long(ServerRetryMillis % 1000) * 1000000L};
+    pw_loop_update_timer(pw_thread_loop_get_loop(server.loop), server.timer, &after, nullptr, false);
+}
+
+void OnStateChanged(void* data, pw_stream_state, pw_stream_state state, const char* error) {
     PipeWireState& server = StateOf(data);
     server.state = state;
+    if (error != nullptr) server.error = error;
     pw_thread_loop_signal(server.loop, false);
+    if (!server.opened || server.stream == nullptr) return;  // before the first link, or being destroyed
+    if (Failed(state)) return Lost(server, server.error);
+    if (!Linked(state) || server.ready) return;
+    // Found again, and resting as a new stream does: the next sound wakes it. (Made active from
+    // here, the stream would be made inactive again by its own setup, which follows.)
+    server.ready = true;
+    server.resting = true;
+    ReportServerStream(StreamName, "found its server again");
 }
 
 // On the stream's own thread, holding its lock: unless a sound came meanwhile.
@@ -95,10 +126,16 @@ pw_properties* StreamProperties() {
     return properties;
 }
 
-bool Connect(PipeWireState& server) {
+// Makes the stream and asks for it to be linked, without waiting; false with the reason.
+bool NewStream(PipeWireState& server, std::string& report) {
+    server.state = PW_STREAM_STATE_UNCONNECTED;
+    server.error.clear();
     server.stream = pw_stream_new_simple(pw_thread_loop_get_loop(server.loop), ServerStreamName(), StreamProperties(),
                                          &Events, &server);
-    if (server.stream == nullptr) return false;
+    if (server.stream == nullptr) {
+        report = std::string("no stream made: ") + std::strerror(errno);
+        return false;
+    }
     uint8_t room[FormatBytes];
     spa_pod_builder builder = SPA_POD_BUILDER_INIT(room, sizeof room);
     spa_audio_info_raw format{};
@@ -110,32 +147,63 @@ bool Connect(PipeWireState& server) {
     const spa_pod* params[] = {spa_format_audio_raw_build(&builder, SPA_PARAM_EnumFormat, &format)};
     const auto flags = pw_stream_flags(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS |
                                        PW_STREAM_FLAG_RT_PROCESS | PW_STREAM_FLAG_INACTIVE);
-    if (pw_stream_connect(server.stream, PW_DIRECTION_OUTPUT, PW_ID_ANY, flags, params, 1) != 0) return false;
-    // Linked to a sink: paused until the first sound makes it active.
+    const int result = pw_stream_connect(server.stream, PW_DIRECTION_OUTPUT, PW_ID_ANY, flags, params, 1);
+    if (result == 0) return true;
+    report = server.error.empty() ? std::strerror(-result) : server.error;
+    return false;
+}
+
+// Waits (the loop's lock held) until the stream is linked to a sink: paused until the first sound
+// makes it active.
+bool WaitUntilLinked(PipeWireState& server, std::string& report) {
     timespec deadline;
     pw_thread_loop_get_time(server.loop, &deadline, int64_t(ServerConnectTimeoutSeconds) * SPA_NSEC_PER_SEC);
-    while (server.state != PW_STREAM_STATE_PAUSED && server.state != PW_STREAM_STATE_STREAMING) {
-        if (server.state == PW_STREAM_STATE_ERROR) return false;
-        if (pw_thread_loop_timed_wait_full(server.loop, &deadline) != 0) return false;
+    while (!Linked(server.state)) {
+        if (server.state == PW_STREAM_STATE_ERROR) {
+            report = server.error.empty() ? "the stream failed" : server.error;
+            return false;
+        }
+        if (pw_thread_loop_timed_wait_full(server.loop, &deadline) != 0) {
+            report = "the server did not answer within " + std::to_string(ServerConnectTimeoutSeconds) + " s";
+            return false;
+        }
     }
     return true;
 }
 
+void DestroyStream(PipeWireState& server) {
+    pw_stream* stream = server.stream;
+    server.stream = nullptr;  // a rest asked for meanwhile finds it gone, and so do its last events
+    if (stream != nullptr) pw_stream_destroy(stream);
+}
+
+// On the loop's thread, a while after the server was lost: the stream anew.
+void Reconnect(void* data, uint64_t) {
+    PipeWireState& server = StateOf(data);
+    DestroyStream(server);
+    std::string why;
+    if (!NewStream(server, why)) Lost(server, why);
+}
+
 void Close();
 
-bool Open() {
+bool Open(std::string& report) {
     pw_init(nullptr, nullptr);
     Opened = new PipeWireState();
     PipeWireState& server = *Opened;
     server.loop = pw_thread_loop_new("ostinade-sound", nullptr);
     if (server.loop == nullptr || pw_thread_loop_start(server.loop) != 0) {
+        report = "no thread loop";
         Close();
         return false;
     }
     pw_thread_loop_lock(server.loop);
-    const bool open = Connect(server);
+    server.timer = pw_loop_add_timer(pw_thread_loop_get_loop(server.loop), Reconnect, &server);
+    const bool open = server.timer != nullptr && NewStream(server, report) && WaitUntilLinked(server, report);
+    server.opened = server.ready = open;
     pw_thread_loop_unlock(server.loop);
     if (!open) Close();
+    if (open) report = "asked for a quantum of " + std::to_string(AudioRequestFrames) + " frames";
     return open;
 }
 
@@ -148,7 +216,7 @@ void Wake() {
     PipeWireState& server = *Opened;
     pw_thread_loop_lock(server.loop);
     server.silentFrames.store(0);
-    if (server.resting) {
+    if (server.resting && server.ready) {
         server.resting = false;
         pw_stream_set_active(server.stream, true);
     }
@@ -160,8 +228,8 @@ void Close() {
     PipeWireState& server = *Opened;
     if (server.loop != nullptr) {
         pw_thread_loop_lock(server.loop);
-        if (server.stream != nullptr) pw_stream_destroy(server.stream);
-        server.stream = nullptr;  // a rest asked for meanwhile finds it gone
+        DestroyStream(server);
+        if (server.timer != nullptr) pw_loop_destroy_source(pw_thread_loop_get_loop(server.loop), server.timer);
         pw_thread_loop_unlock(server.loop);
         pw_thread_loop_stop(server.loop);
         pw_thread_loop_destroy(server.loop);
@@ -173,5 +241,11 @@ void Close() {
 
 }  // namespace
 
-const AudioDevice PipeWireStream = {
-    .open = Open, .rate = Rate, .start = Start, .lock = Lock, .unlock = Unlock, .close = Close, .wake = Wake};
+const AudioDevice PipeWireStream = {.name = "PipeWire's stream",
+                                    .open = Open,
+                                    .rate = Rate,
+                                    .start = Start,
+                                    .lock = Lock,
+                                    .unlock = Unlock,
+                                    .close = Close,
+                                    .wake = Wake};

@@ -7,6 +7,9 @@
 // the whole buffer at once, beginning with that sound. A note after a rest is therefore heard a
 // little sooner than one in a running stream; a rest is long enough that this never shifts a
 // rhythm.
+//
+// A lost server: once the stream has opened, a connection or stream that fails is dropped and made
+// anew every ServerRetryMillis, all on the loop's thread, until the server answers again.
 #include "server_stream.h"
 
 #include <pulse/pulseaudio.h>
@@ -15,16 +18,22 @@
 
 namespace {
 
+constexpr const char* StreamName = "PulseAudio";
+
 struct PulseState {
     pa_threaded_mainloop* loop = nullptr;
     pa_context* context = nullptr;
     pa_stream* stream = nullptr;
-    pa_time_event* deadline = nullptr;  // ends the wait for a server that does not answer
-    bool timedOut = false;              // the connection took longer than ServerConnectTimeoutSeconds
-    bool resting = true;                // corked with nothing queued; it starts so
-    bool refilling = false;             // uncorking: requests wait for the refill
-    int silentFrames = 0;               // frames of silence mixed since the last sound
-    size_t bufferBytes = 0;             // the whole buffer the server granted (its target length)
+    // At start-up the end of the wait for a server that does not answer; later the next try to
+    // find a lost server.
+    pa_time_event* timer = nullptr;
+    bool timedOut = false;   // the connection took longer than ServerConnectTimeoutSeconds
+    bool opened = false;     // the first connection is made: from then on a lost server is looked for
+    bool ready = false;      // the stream takes frames (false while the server is lost)
+    bool resting = true;     // corked with nothing queued; it starts so, and comes back so
+    bool refilling = false;  // uncorking: requests wait for the refill
+    int silentFrames = 0;    // frames of silence mixed since the last sound
+    size_t bufferBytes = 0;  // the whole buffer the server granted (its target length)
 };
 
 // The open stream, for the device's functions; every callback is handed it as its data instead.
@@ -32,21 +41,11 @@ PulseState* Opened = nullptr;
 
 PulseState& StateOf(void* data) { return *static_cast<PulseState*>(data); }
 
-void SignalWaiter(void* data) { pa_threaded_mainloop_signal(StateOf(data).loop, 0); }
-void OnContextState(pa_context*, void* data) { SignalWaiter(data); }
-void OnStreamState(pa_stream*, void* data) { SignalWaiter(data); }
-
-void OnConnectTimeout(pa_mainloop_api* api, pa_time_event* event, const struct timeval*, void* data) {
-    PulseState& server = StateOf(data);
-    server.timedOut = true;
-    server.deadline = nullptr;
-    api->time_free(event);
-    SignalWaiter(data);
-}
-
 void Release(pa_operation* operation) {
     if (operation != nullptr) pa_operation_unref(operation);
 }
+
+std::string ServerError(const PulseState& server) { return pa_strerror(pa_context_errno(server.context)); }
 
 // Mixes bytes' worth of frames into the server's memory and queues them.
 void Fill(PulseState& server, size_t bytes) {
@@ -76,7 +75,7 @@ void Rest(PulseState& server) {
 
 void OnRequest(pa_stream*, size_t bytes, void* data) {
     PulseState& server = StateOf(data);
-    if (server.resting || server.refilling) return;
+    if (server.resting || server.refilling || !server.ready) return;
     Fill(server, bytes);
     if (server.silentFrames >= ServerStreamRestAfterFrames) Rest(server);
 }
@@ -87,7 +86,12 @@ void OnRequest(pa_stream*, size_t bytes, void* data) {
 void Refill(pa_stream*, int, void* data) {
     PulseState& server = StateOf(data);
     server.refilling = false;
-    Fill(server, server.bufferBytes);
+    if (server.ready) Fill(server, server.bufferBytes);
+}
+
+void Uncork(PulseState& server) {
+    server.refilling = true;
+    Release(pa_stream_cork(server.stream, 0, Refill, &server));
 }
 
 bool Ready(pa_context_state_t state) { return state == PA_CONTEXT_READY; }
@@ -95,33 +99,65 @@ bool Failed(pa_context_state_t state) { return !PA_CONTEXT_IS_GOOD(state); }
 bool Ready(pa_stream_state_t state) { return state == PA_STREAM_READY; }
 bool Failed(pa_stream_state_t state) { return !PA_STREAM_IS_GOOD(state); }
 
-// Waits on the loop (its lock held) until the object is ready; false if it failed or timed out.
-template <typename Object, typename State>
-bool WaitUntilReady(PulseState& server, Object* object, State (*stateOf)(const Object*)) {
-    for (;;) {
-        const State state = stateOf(object);
-        if (Ready(state)) return true;
-        if (Failed(state) || server.timedOut) return false;
-        pa_threaded_mainloop_wait(server.loop);
+// Disconnects and forgets the stream and the connection, without a word from their callbacks.
+void Drop(PulseState& server) {
+    server.ready = false;
+    if (server.stream != nullptr) {
+        pa_stream_set_state_callback(server.stream, nullptr, nullptr);
+        pa_stream_set_write_callback(server.stream, nullptr, nullptr);
+        pa_stream_disconnect(server.stream);
+        pa_stream_unref(server.stream);
+        server.stream = nullptr;
+    }
+    if (server.context != nullptr) {
+        pa_context_set_state_callback(server.context, nullptr, nullptr);
+        pa_context_disconnect(server.context);
+        pa_context_unref(server.context);
+        server.context = nullptr;
     }
 }
 
-bool Connect(PulseState& server) {
+void SetTimer(PulseState& server, pa_usec_t after, pa_time_event_cb_t callback) {
     pa_mainloop_api* api = pa_threaded_mainloop_get_api(server.loop);
-    pa_proplist* properties = pa_proplist_new();
-    pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, ServerStreamName());
-    server.context = pa_context_new_with_proplist(api, ServerStreamName(), properties);
-    pa_proplist_free(properties);
-    if (server.context == nullptr) return false;
-    pa_context_set_state_callback(server.context, OnContextState, &server);
-    if (pa_context_connect(server.context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) != 0) return false;
-    struct timeval deadline;
-    pa_timeval_add(pa_gettimeofday(&deadline), pa_usec_t(ServerConnectTimeoutSeconds) * PA_USEC_PER_SEC);
-    server.deadline = api->time_new(api, &deadline, OnConnectTimeout, &server);
-    return WaitUntilReady(server, server.context, pa_context_get_state);
+    struct timeval when;
+    pa_timeval_add(pa_gettimeofday(&when), after);
+    server.timer = api->time_new(api, &when, callback, &server);
 }
 
-bool OpenStream(PulseState& server) {
+void FreeTimer(PulseState& server) {
+    if (server.timer != nullptr) pa_threaded_mainloop_get_api(server.loop)->time_free(server.timer);
+    server.timer = nullptr;
+}
+
+void Reconnect(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* data);
+
+// The server went away or refused the stream: look for it again a little later.
+void Lost(PulseState& server, const std::string& why) {
+    if (server.ready) ReportServerStream(StreamName, "lost its server", why);
+    server.ready = false;
+    if (server.timer == nullptr) SetTimer(server, pa_usec_t(ServerRetryMillis) * PA_USEC_PER_MSEC, Reconnect);
+}
+
+void ReadGranted(PulseState& server) {
+    const pa_buffer_attr* granted = pa_stream_get_buffer_attr(server.stream);
+    server.bufferBytes = granted->tlength - granted->tlength % AudioFrameBytes;
+}
+
+void OnStreamState(pa_stream* stream, void* data) {
+    PulseState& server = StateOf(data);
+    pa_threaded_mainloop_signal(server.loop, 0);
+    if (!server.opened) return;
+    const pa_stream_state_t state = pa_stream_get_state(stream);
+    if (Failed(state)) return Lost(server, ServerError(server));
+    if (!Ready(state) || server.ready) return;
+    // Found again, and resting as a new stream does: the next sound wakes it.
+    ReadGranted(server);
+    server.ready = true;
+    server.resting = true;
+    ReportServerStream(StreamName, "found its server again");
+}
+
+bool NewStream(PulseState& server) {
     const pa_sample_spec format = {PA_SAMPLE_FLOAT32NE, uint32_t(AudioRequestRate), uint8_t(AudioChannels)};
     server.stream = pa_stream_new(server.context, ServerStreamName(), &format, nullptr);
     if (server.stream == nullptr) return false;
@@ -135,27 +171,95 @@ bool OpenStream(PulseState& server) {
     wanted.fragsize = uint32_t(-1);
     // No timing updates are asked for: they would wake the program at rest.
     const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
-    if (pa_stream_connect_playback(server.stream, nullptr, &wanted, flags, nullptr, nullptr) != 0) return false;
-    if (!WaitUntilReady(server, server.stream, pa_stream_get_state)) return false;
+    return pa_stream_connect_playback(server.stream, nullptr, &wanted, flags, nullptr, nullptr) == 0;
+}
+
+void OnContextState(pa_context* context, void* data) {
+    PulseState& server = StateOf(data);
+    pa_threaded_mainloop_signal(server.loop, 0);
+    if (!server.opened) return;
+    const pa_context_state_t state = pa_context_get_state(context);
+    if (Failed(state)) return Lost(server, ServerError(server));
+    if (Ready(state) && server.stream == nullptr && !NewStream(server)) Lost(server, ServerError(server));
+}
+
+bool NewContext(PulseState& server) {
+    pa_proplist* properties = pa_proplist_new();
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, ServerStreamName());
+    server.context =
+        pa_context_new_with_proplist(pa_threaded_mainloop_get_api(server.loop), ServerStreamName(), properties);
+    pa_proplist_free(properties);
+    if (server.context == nullptr) return false;
+    pa_context_set_state_callback(server.context, OnContextState, &server);
+    return pa_context_connect(server.context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) == 0;
+}
+
+// On the loop's thread, a while after the server was lost: everything anew.
+void Reconnect(pa_mainloop_api* api, pa_time_event* event, const struct timeval*, void* data) {
+    PulseState& server = StateOf(data);
+    api->time_free(event);
+    server.timer = nullptr;
+    Drop(server);
+    if (!NewContext(server)) Lost(server, server.context ? ServerError(server) : "no connection made");
+}
+
+void OnConnectTimeout(pa_mainloop_api* api, pa_time_event* event, const struct timeval*, void* data) {
+    PulseState& server = StateOf(data);
+    server.timedOut = true;
+    server.timer = nullptr;
+    api->time_free(event);
+    pa_threaded_mainloop_signal(server.loop, 0);
+}
+
+// Waits on the loop (its lock held) until the object is ready; false with the reason if it failed
+// or timed out.
+template <typename Object, typename State>
+bool WaitUntilReady(PulseState& server, Object* object, State (*stateOf)(const Object*), std::string& report) {
+    for (;;) {
+        const State state = stateOf(object);
+        if (Ready(state)) return true;
+        if (Failed(state)) report = ServerError(server);
+        if (server.timedOut)
+            report = "the server did not answer within " + std::to_string(ServerConnectTimeoutSeconds) + " s";
+        if (Failed(state) || server.timedOut) return false;
+        pa_threaded_mainloop_wait(server.loop);
+    }
+}
+
+bool Connect(PulseState& server, std::string& report) {
+    SetTimer(server, pa_usec_t(ServerConnectTimeoutSeconds) * PA_USEC_PER_SEC, OnConnectTimeout);
+    if (!NewContext(server)) {
+        report = server.context ? ServerError(server) : "no connection made";
+        return false;
+    }
+    if (!WaitUntilReady(server, server.context, pa_context_get_state, report)) return false;
+    if (!NewStream(server)) {
+        report = ServerError(server);
+        return false;
+    }
+    if (!WaitUntilReady(server, server.stream, pa_stream_get_state, report)) return false;
+    ReadGranted(server);
     const pa_buffer_attr* granted = pa_stream_get_buffer_attr(server.stream);
-    server.bufferBytes = granted->tlength - granted->tlength % AudioFrameBytes;
+    report = "buffer " + std::to_string(granted->tlength / AudioFrameBytes) + " frames, asked for " +
+             std::to_string(granted->minreq / AudioFrameBytes) + " at a time";
     return true;
 }
 
 void Close();
 
-bool Open() {
+bool Open(std::string& report) {
     Opened = new PulseState();
     PulseState& server = *Opened;
     server.loop = pa_threaded_mainloop_new();
     if (server.loop == nullptr || pa_threaded_mainloop_start(server.loop) != 0) {
+        report = "no main loop";
         Close();
         return false;
     }
     pa_threaded_mainloop_lock(server.loop);
-    const bool open = Connect(server) && OpenStream(server);
-    if (server.deadline != nullptr) pa_threaded_mainloop_get_api(server.loop)->time_free(server.deadline);
-    server.deadline = nullptr;
+    const bool open = Connect(server, report);
+    FreeTimer(server);
+    server.opened = server.ready = open;
     pa_threaded_mainloop_unlock(server.loop);
     if (!open) Close();
     return open;
@@ -169,10 +273,9 @@ void Unlock() { pa_threaded_mainloop_unlock(Opened->loop); }
 void Wake() {
     PulseState& server = *Opened;
     pa_threaded_mainloop_lock(server.loop);
-    if (server.resting) {
+    if (server.resting && server.ready) {
         server.resting = false;
-        server.refilling = true;
-        Release(pa_stream_cork(server.stream, 0, Refill, &server));
+        Uncork(server);
     }
     server.silentFrames = 0;
     pa_threaded_mainloop_unlock(server.loop);
@@ -183,15 +286,8 @@ void Close() {
     PulseState& server = *Opened;
     if (server.loop != nullptr) {
         pa_threaded_mainloop_lock(server.loop);
-        if (server.stream != nullptr) {
-            pa_stream_set_write_callback(server.stream, nullptr, nullptr);
-            pa_stream_disconnect(server.stream);
-            pa_stream_unref(server.stream);
-        }
-        if (server.context != nullptr) {
-            pa_context_disconnect(server.context);
-            pa_context_unref(server.context);
-        }
+        FreeTimer(server);
+        Drop(server);
         pa_threaded_mainloop_unlock(server.loop);
         pa_threaded_mainloop_stop(server.loop);
         pa_threaded_mainloop_free(server.loop);
@@ -202,5 +298,11 @@ void Close() {
 
 }  // namespace
 
-const AudioDevice PulseAudioStream = {
-    .open = Open, .rate = Rate, .start = Start, .lock = Lock, .unlock = Unlock, .close = Close, .wake = Wake};
+const AudioDevice PulseAudioStream = {.name = "PulseAudio's stream",
+                                      .open = Open,
+                                      .rate = Rate,
+                                      .start = Start,
+                                      .lock = Lock,
+                                      .unlock = Unlock,
+                                      .close = Close,
+                                      .wake = Wake};

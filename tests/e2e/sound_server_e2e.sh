@@ -18,15 +18,7 @@ for command in pulseaudio pipewire pipewire-pulse wireplumber dbus-run-session p
 done
 trap 'sound_server_stop; e2e_cleanup' EXIT
 
-# "corked native" and the like once the program's stream shows that state.
-wait_stream() {
-    local wanted=$1 seconds=$2 deadline
-    deadline=$(e2e_deadline "$seconds")
-    until [ "$(sound_server_stream_of Ostinade)" = "$wanted" ]; do
-        [ $SECONDS -lt $deadline ] || roads_fail "the program's stream is not \"$wanted\" but \"$(sound_server_stream_of Ostinade)\""
-        sleep "$E2E_POLL_SECONDS"
-    done
-}
+wait_stream() { sound_server_wait_stream Ostinade "$1" "$2" || roads_fail "$kind: the program's stream is wrong"; }
 
 for kind in pulseaudio pipewire; do
     sound_server_start "$kind" || e2e_fail "no private $kind server"
