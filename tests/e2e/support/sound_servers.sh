@@ -24,6 +24,8 @@ SOUND_SERVER_PACKAGES=(pulseaudio pulseaudio-utils pipewire pipewire-pulse wirep
 SOUND_SERVER_TIMEOUT=15     # seconds for a server to answer
 SOUND_SERVER_RATE=48000
 SOUND_SERVER_MONITOR_MS=2   # parec's fragment: where a moment falls in the recording is known to this
+SOUND_SERVER_PULSE_LOG_LEVEL=${SOUND_SERVER_PULSE_LOG_LEVEL:-notice}  # "debug" logs each stream's underruns
+SOUND_SERVER_PULSE_SERVICE_DEBUG=${SOUND_SERVER_PULSE_SERVICE_DEBUG:-2}  # PIPEWIRE_DEBUG of PipeWire's PulseAudio service
 SOUND_SERVER_PID=""
 SOUND_SERVER_RECORDER=""
 SOUND_SERVER_KIND=""
@@ -45,9 +47,11 @@ sound_server_start() {
     fi
     if [ "$kind" != pipewire ]; then
         HOME="$dir/home" setsid pulseaudio -n -F "$dir/default.pa" --exit-idle-time=-1 --daemonize=no \
+            --log-target=stderr --log-level="$SOUND_SERVER_PULSE_LOG_LEVEL" --log-time=1 \
             >"$dir/log" 2>&1 &
     else
-        HOME="$dir/home" setsid dbus-run-session -- sh -c 'pipewire & sleep 0.5; wireplumber & pipewire-pulse & wait' \
+        HOME="$dir/home" setsid dbus-run-session -- sh -c 'pipewire & sleep 0.5; wireplumber & PIPEWIRE_DEBUG=$0 pipewire-pulse & wait' \
+            "$SOUND_SERVER_PULSE_SERVICE_DEBUG" \
             >"$dir/log" 2>&1 &
     fi
     SOUND_SERVER_PID=$!
