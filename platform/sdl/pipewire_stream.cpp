@@ -35,6 +35,7 @@ struct PipeWireState {
     // The rest is the loop's, read and written holding its lock.
     bool opened = false;   // the first connection is made: from then on a lost server is looked for
     bool ready = false;    // linked to a sink (false while the server is lost)
+    bool destroying = false;  // the stream is being destroyed
     bool resting = true;   // inactive, not called by the graph; it starts so, and comes back so
     pw_stream_state state = PW_STREAM_STATE_UNCONNECTED;  // as last reported
     std::string error;     // the server's reason when the stream last failed
@@ -61,7 +62,7 @@ void OnStateChanged(void* data, pw_stream_state, pw_stream_state state, const ch
     server.state = state;
     if (error != nullptr) server.error = error;
     pw_thread_loop_signal(server.loop, false);
-    if (!server.opened || server.stream == nullptr) return;  // before the first link, or being destroyed
+    if (!server.opened || server.destroying) return;  // before the first link, or its last events
     if (Failed(state)) return Lost(server, server.error);
     if (!Linked(state) || server.ready) return;
     // Found again, and resting as a new stream does: the next sound wakes it. (Made active from
@@ -171,10 +172,14 @@ bool WaitUntilLinked(PipeWireState& server, std::string& report) {
     return true;
 }
 
+// The graph may still be calling the stream until pw_stream_destroy returns, so it is forgotten
+// only then; its last events meanwhile are not a lost server.
 void DestroyStream(PipeWireState& server) {
-    pw_stream* stream = server.stream;
-    server.stream = nullptr;  // a rest asked for meanwhile finds it gone, and so do its last events
-    if (stream != nullptr) pw_stream_destroy(stream);
+    if (server.stream == nullptr) return;
+    server.destroying = true;
+    pw_stream_destroy(server.stream);
+    server.destroying = false;
+    server.stream = nullptr;  // a rest asked for meanwhile finds it gone
 }
 
 // On the loop's thread, a while after the server was lost: the stream anew.
