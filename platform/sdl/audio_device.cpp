@@ -27,8 +27,21 @@ constexpr const char* OnDemandDrivers[] = {"disk", SilentDriver};
 SDL_AudioDeviceID Device = 0;
 SDL_AudioSpec Granted{};
 
+// How long the device keeps calling the mixer after the last sound, as the servers' streams.
+constexpr int RestAfterFrames = AudioRequestRate;  // one second
+
+// The audio thread's, and Wake's while it holds the device lock.
+int SilentFrames = 0;  // frames of silence mixed since the last sound
+bool Resting = false;  // paused: SDL writes silence of its own and leaves the mixer alone
+
 void Callback(void*, Uint8* stream, int bytes) {
-    AudioRender(reinterpret_cast<float*>(stream), bytes / AudioFrameBytes);
+    const int frames = bytes / AudioFrameBytes;
+    SilentFrames = AudioRender(reinterpret_cast<float*>(stream), frames) ? 0 : SilentFrames + frames;
+    // SDL's lock is held here and may be taken again by the same thread.
+    if (SilentFrames >= RestAfterFrames && !Resting) {
+        Resting = true;
+        SDL_PauseAudioDevice(Device, 1);
+    }
 }
 
 // PipeWire runs its graph at a quantum of its own choosing (often 1024 frames, over 20 ms)
@@ -114,8 +127,23 @@ bool Open(std::string& report) {
 }
 
 int Rate() { return Granted.freq; }
-void Start() { SDL_PauseAudioDevice(Device, 0); }
-void Wake() {}  // SDL's device never rests
+void Start() {
+    SilentFrames = 0;
+    Resting = false;
+    SDL_PauseAudioDevice(Device, 0);
+}
+
+// A paused device goes on taking buffers of silence, so the sound is mixed into the next one, as
+// in a running device: heard whole and as soon.
+void Wake() {
+    SDL_LockAudioDevice(Device);
+    SilentFrames = 0;
+    if (Resting) {
+        Resting = false;
+        SDL_PauseAudioDevice(Device, 0);
+    }
+    SDL_UnlockAudioDevice(Device);
+}
 void Lock() { SDL_LockAudioDevice(Device); }
 void Unlock() { SDL_UnlockAudioDevice(Device); }
 

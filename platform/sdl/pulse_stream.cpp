@@ -31,9 +31,10 @@ struct PulseState {
     bool opened = false;     // the first connection is made: from then on a lost server is looked for
     bool ready = false;      // the stream takes frames (false while the server is lost)
     bool resting = true;     // corked with nothing queued; it starts so, and comes back so
-    bool refilling = false;  // uncorking: requests wait for the refill
+    bool refilling = false;  // waking: requests wait until the sound is written
     int silentFrames = 0;    // frames of silence mixed since the last sound
-    size_t bufferBytes = 0;  // the whole buffer the server granted (its target length)
+    size_t bufferBytes = 0;   // the whole buffer the server granted (its target length)
+    size_t requestBytes = 0;  // what it asks for at a time, as granted
 };
 
 // The open stream, for the device's functions; every callback is handed it as its data instead.
@@ -47,8 +48,9 @@ void Release(pa_operation* operation) {
 
 std::string ServerError(const PulseState& server) { return pa_strerror(pa_context_errno(server.context)); }
 
-// Mixes bytes' worth of frames into the server's memory and queues them.
-void Fill(PulseState& server, size_t bytes) {
+// Mixes bytes' worth of frames into the server's memory and queues them: the first at offset
+// bytes from where seek says, the rest after it.
+void Fill(PulseState& server, size_t bytes, int64_t offset = 0, pa_seek_mode_t seek = PA_SEEK_RELATIVE) {
     while (bytes >= AudioFrameBytes) {
         void* data = nullptr;
         size_t size = bytes;
@@ -62,15 +64,18 @@ void Fill(PulseState& server, size_t bytes) {
         const int frames = int(size / AudioFrameBytes);
         const bool sounded = AudioRender(static_cast<float*>(data), frames);
         server.silentFrames = sounded ? 0 : server.silentFrames + frames;
-        if (pa_stream_write(server.stream, data, size, nullptr, 0, PA_SEEK_RELATIVE) != 0) return;
+        if (pa_stream_write(server.stream, data, size, nullptr, offset, seek) != 0) return;
         bytes -= size;
+        offset = 0;
+        seek = PA_SEEK_RELATIVE;
     }
 }
 
+// Corked with its buffer full of the silence that ended the sound. (Flushed, it would be refilled
+// from empty on waking, and the server then skips the first hundred frames or so of the note.)
 void Rest(PulseState& server) {
     server.resting = true;
     Release(pa_stream_cork(server.stream, 1, nullptr, nullptr));
-    Release(pa_stream_flush(server.stream, nullptr, nullptr));
 }
 
 void OnRequest(pa_stream*, size_t bytes, void* data) {
@@ -80,18 +85,23 @@ void OnRequest(pa_stream*, size_t bytes, void* data) {
     if (server.silentFrames >= ServerStreamRestAfterFrames) Rest(server);
 }
 
-// Once the server has uncorked: the buffer is refilled whole, starting with the sound that woke
-// it. Waiting for the server's answer also gives the frame that started the sound time to send
-// the rest of its commands.
-void Refill(pa_stream*, int, void* data) {
+// Waking, still corked, once the server has answered (which also gives the frame that started
+// the sound time to send the rest of its commands): the sound is written where a running stream
+// would have put it, as far ahead of the server's read position as the running stream plays
+// behind its writes on average (the buffer less half a request), over the silence queued at the
+// rest, and only then is the stream uncorked. So the note is heard whole and on the beat.
+void WriteThenUncork(pa_stream*, int, void* data) {
     PulseState& server = StateOf(data);
     server.refilling = false;
-    if (server.ready) Fill(server, server.bufferBytes);
+    if (!server.ready) return;
+    const size_t ahead = server.bufferBytes - server.requestBytes / 2;
+    Fill(server, server.bufferBytes - ahead, int64_t(ahead), PA_SEEK_RELATIVE_ON_READ);
+    Release(pa_stream_cork(server.stream, 0, nullptr, nullptr));
 }
 
 void Uncork(PulseState& server) {
     server.refilling = true;
-    Release(pa_stream_cork(server.stream, 0, Refill, &server));
+    Release(pa_stream_update_timing_info(server.stream, WriteThenUncork, &server));
 }
 
 bool Ready(pa_context_state_t state) { return state == PA_CONTEXT_READY; }
@@ -141,6 +151,7 @@ void Lost(PulseState& server, const std::string& why) {
 void ReadGranted(PulseState& server) {
     const pa_buffer_attr* granted = pa_stream_get_buffer_attr(server.stream);
     server.bufferBytes = granted->tlength - granted->tlength % AudioFrameBytes;
+    server.requestBytes = std::min(size_t(granted->minreq - granted->minreq % AudioFrameBytes), server.bufferBytes);
 }
 
 void OnStreamState(pa_stream* stream, void* data) {
