@@ -7,6 +7,9 @@
 // the mixer still runs and keeps time; if even that fails, the shared layer accepts every
 // operation and plays nothing.
 #include <SDL.h>
+#include <pthread.h>
+#include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -21,6 +24,9 @@
 namespace {
 
 constexpr const char* SilentDriver = "dummy";
+// Realtime priority of the mixing thread: above every thread of ordinary programs, below the
+// sound servers' own (PulseAudio's default is 5, PipeWire's 88), which must run first.
+constexpr int MixingThreadPriority = 4;
 // SDL's drivers that it never picks by itself, only when named.
 constexpr const char* OnDemandDrivers[] = {"disk", SilentDriver};
 
@@ -35,6 +41,7 @@ int SilentFrames = 0;  // frames of silence mixed since the last sound
 bool Resting = false;  // paused: SDL writes silence of its own and leaves the mixer alone
 
 void Callback(void*, Uint8* stream, int bytes) {
+    RaiseMixingThread();
     const int frames = bytes / AudioFrameBytes;
     SilentFrames = AudioRender(reinterpret_cast<float*>(stream), frames) ? 0 : SilentFrames + frames;
     // SDL's lock is held here and may be taken again by the same thread.
@@ -199,6 +206,20 @@ std::vector<const char*> DriversOfFailedServers() {
 }
 
 }  // namespace
+
+void RaiseMixingThread() {
+    thread_local bool tried = false;
+    if (tried) return;
+    tried = true;
+    sched_param param{};
+    param.sched_priority = MixingThreadPriority;
+    const int direct = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
+    if (direct == 0) return;
+    // RTKit grants at most its own ceiling, and SDL asks it for that.
+    if (SDL_LinuxSetThreadPriorityAndPolicy(Sint64(gettid()), SDL_THREAD_PRIORITY_TIME_CRITICAL, SCHED_FIFO) == 0) return;
+    std::fprintf(stderr, "%s: sound: no realtime scheduling for the mixing thread: %s; RTKit: %s\n",
+                 ServerStreamName(), std::strerror(direct), SDL_GetError());
+}
 
 std::shared_ptr<TSound> TSound::Load(const std::string& path, int flags) {
     return LoadSound(path, flags, OutputsToTry());

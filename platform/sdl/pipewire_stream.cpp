@@ -96,6 +96,7 @@ void Mix(PipeWireState& server, float* out, uint32_t frames) {
 }
 
 void OnProcess(void* data) {
+    RaiseMixingThread();
     PipeWireState& server = StateOf(data);
     pw_buffer* buffer = pw_stream_dequeue_buffer(server.stream);
     if (buffer == nullptr) return;

@@ -51,6 +51,7 @@ std::string ServerError(const PulseState& server) { return pa_strerror(pa_contex
 // Mixes bytes' worth of frames into the server's memory and queues them: the first at offset
 // bytes from where seek says, the rest after it.
 void Fill(PulseState& server, size_t bytes, int64_t offset = 0, pa_seek_mode_t seek = PA_SEEK_RELATIVE) {
+    RaiseMixingThread();
     while (bytes >= AudioFrameBytes) {
         void* data = nullptr;
         size_t size = bytes;

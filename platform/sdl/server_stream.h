@@ -38,3 +38,8 @@ inline void ReportServerStream(const char* stream, const char* what, const std::
     std::fprintf(stderr, "%s: sound: %s %s%s%s\n", ServerStreamName(), stream, what, why.empty() ? "" : ": ",
                  why.c_str());
 }
+
+// Once per thread, from the thread that mixes: realtime scheduling for it where the system grants
+// it, directly (SCHED_FIFO, when permitted) or else through RTKit over D-Bus. A mix that comes late
+// against the servers' own realtime threads, or behind a busy machine, is heard as a dropout.
+void RaiseMixingThread();
