@@ -37,8 +37,7 @@ std::string DeviceLabel() {
     HeadlessReset();
     TSound::Load(path, TSound::FLAG_ONCE);
     std::filesystem::remove(path);
-    return "device buffer " + std::to_string(AudioOutputBufferFrames()) + " frames at " +
-           std::to_string(AudioOutputRate()) + " Hz (headless: the request)";
+    return "device rate " + std::to_string(AudioOutputRate()) + " Hz (headless: the request)";
 }
 
 void StartVoices(Mixer& mixer, const TSoundData* sound, float rate) {

@@ -3,6 +3,7 @@
 // command (see mixer.h for how the two threads meet).
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <deque>
 #include <unordered_map>
 
@@ -159,13 +160,20 @@ std::shared_ptr<TSoundData> CountedAgainstTheBank(std::shared_ptr<TSoundData> da
     return std::shared_ptr<TSoundData>(share, share->data.get());
 }
 
+void ReportOutput(const AudioDevice& output, bool opened, const std::string& report) {
+    std::fprintf(stderr, "%s: sound: %s %s%s%s\n", ApplicationTitle.c_str(), output.name,
+                 opened ? "opened" : "not opened", report.empty() ? "" : ": ", report.c_str());
+}
+
 void OpenDeviceOnce(std::span<const AudioDevice* const> outputs) {
     AudioState& audio = Audio();
     if (audio.deviceTried) return;
     audio.deviceTried = true;
     for (const AudioDevice* output : outputs) {
         audio.device = *output;
-        audio.deviceOpen = output->open();
+        std::string report;
+        audio.deviceOpen = output->open(report);
+        if (output->name != nullptr) ReportOutput(*output, audio.deviceOpen, report);
         if (audio.deviceOpen) break;
     }
     // The mixer follows whatever rate the device granted; it is set before the first callback.
@@ -283,10 +291,3 @@ void AudioShutdown() {
 }
 
 int AudioOutputRate() { return Audio().mixer.DeviceRate(); }
-
-int AudioOutputBufferFrames() {
-    AudioState& audio = Audio();
-    return audio.deviceOpen ? audio.device.bufferFrames() : AudioRequestFrames;
-}
-
-bool AudioOutputOpen() { return Audio().deviceOpen; }

@@ -19,11 +19,12 @@ constexpr int AudioFrameBytes = AudioChannels * int(sizeof(float));
 constexpr int AudioRequestFrames = 256;  // frames per buffer asked for: about 5 ms, so a typed note sounds at once
 
 struct AudioDevice {
-    // Opens the output, not yet calling back; false when there is none.
-    bool (*open)();
-    int (*rate)();          // the rate the device granted, Hz
-    int (*bufferFrames)();  // the buffer size it granted, frames
-    void (*start)();        // from now on the device calls AudioRender
+    const char* name;  // as the standard error names it; none for a device a user never meets
+    // Opens the output, not yet calling back. Says in report why not when false, and may say
+    // what it opened (a driver, a latency) when true.
+    bool (*open)(std::string& report);
+    int (*rate)();    // the rate the device granted, Hz
+    void (*start)();  // from now on the device calls AudioRender
     void (*lock)();         // keeps the callback out until unlock (it is never inside while locked)
     void (*unlock)();
     void (*close)();  // stops calling back, waits for a callback under way, releases the output
@@ -32,7 +33,8 @@ struct AudioDevice {
 };
 
 // The shared part of TSound::Load: on the first call opens the first of the outputs that opens
-// (none may), then reads the file.
+// (none may), saying on the standard error which one and why each before it did not, then
+// reads the file.
 std::shared_ptr<TSound> LoadSound(const std::string& path, int flags, std::span<const AudioDevice* const> outputs);
 
 // The device's callback: mixes frames of interleaved stereo float at the granted rate. False when
@@ -48,7 +50,5 @@ void AudioReset();
 // and silent.
 void AudioShutdown();
 
-// What the open device granted (the request while none is open).
+// The rate the open device granted (the request while none is open).
 int AudioOutputRate();
-int AudioOutputBufferFrames();
-bool AudioOutputOpen();

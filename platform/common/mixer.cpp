@@ -91,11 +91,6 @@ bool MixerQueue::Pop(MixerCommand& command) {
     return true;
 }
 
-void MixerQueue::Clear() {
-    head_.store(0, std::memory_order_relaxed);
-    tail_.store(0, std::memory_order_relaxed);
-}
-
 // ---- Mixer -----------------------------------------------------------------------------------------
 
 Mixer::Mixer() { SetDeviceRate(MixerDefaultRate); }

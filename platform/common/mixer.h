@@ -54,7 +54,6 @@ class MixerQueue {
 public:
     bool Push(const MixerCommand& command);  // producer; false when full
     bool Pop(MixerCommand& command);         // consumer; false when empty
-    void Clear();                            // only while neither side runs
 
 private:
     std::array<MixerCommand, MixerQueueCapacity> ring_{};

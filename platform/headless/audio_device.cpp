@@ -11,12 +11,18 @@
 
 namespace {
 
-bool Open() { return true; }
+// No thread calls back, so there is nothing to start, keep out, wait for or wake.
+bool Open(std::string&) { return true; }
 int Rate() { return HeadlessAudioRate; }
-int BufferFrames() { return AudioRequestFrames; }
-void Nothing() {}
+void Start() {}
+void Lock() {}
+void Unlock() {}
+void Close() {}
+void Wake() {}
 
-const AudioDevice VirtualDevice = {Open, Rate, BufferFrames, Nothing, Nothing, Nothing, Nothing, Nothing};
+const AudioDevice VirtualDevice = {
+    .name = nullptr,
+    .open = Open, .rate = Rate, .start = Start, .lock = Lock, .unlock = Unlock, .close = Close, .wake = Wake};
 
 }  // namespace
 

@@ -1,15 +1,22 @@
 // The real sound output. The desktop's sound server gets a stream of the program's own (see
 // server_stream.h), PipeWire's first, unless the user named another in SDL_AUDIODRIVER. Without a
 // server, or for any other driver named, SDL's audio device: 48 kHz stereo float with a small
-// buffer, calling the mixer from SDL's audio thread. Without a sound card it falls back to SDL's "dummy" driver, so the mixer
-// still runs and keeps time; if even that fails, the shared layer accepts every operation and
-// plays nothing.
+// buffer, calling the mixer from SDL's audio thread. A server whose own stream failed is not
+// handed to SDL's driver for it: that driver waits without limit on a frozen server, and crashes
+// on a PulseAudio without a sink. Without a sound card it falls back to SDL's "dummy" driver, so
+// the mixer still runs and keeps time; if even that fails, the shared layer accepts every
+// operation and plays nothing.
 #include <SDL.h>
+#include <pthread.h>
+#include <sched.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/common/audio_device.h"
 #include "server_stream.h"
@@ -17,12 +24,31 @@
 namespace {
 
 constexpr const char* SilentDriver = "dummy";
+// Realtime priority of the mixing thread: above every thread of ordinary programs, below the
+// sound servers' own (PulseAudio's default is 5, PipeWire's 88), which must run first.
+constexpr int MixingThreadPriority = 4;
+// SDL's drivers that it never picks by itself, only when named.
+constexpr const char* OnDemandDrivers[] = {"disk", SilentDriver};
 
 SDL_AudioDeviceID Device = 0;
 SDL_AudioSpec Granted{};
 
+// How long the device keeps calling the mixer after the last sound, as the servers' streams.
+constexpr int RestAfterFrames = AudioRequestRate;  // one second
+
+// The audio thread's, and Wake's while it holds the device lock.
+int SilentFrames = 0;  // frames of silence mixed since the last sound
+bool Resting = false;  // paused: SDL writes silence of its own and leaves the mixer alone
+
 void Callback(void*, Uint8* stream, int bytes) {
-    AudioRender(reinterpret_cast<float*>(stream), bytes / AudioFrameBytes);
+    RaiseMixingThread();
+    const int frames = bytes / AudioFrameBytes;
+    SilentFrames = AudioRender(reinterpret_cast<float*>(stream), frames) ? 0 : SilentFrames + frames;
+    // SDL's lock is held here and may be taken again by the same thread.
+    if (SilentFrames >= RestAfterFrames && !Resting) {
+        Resting = true;
+        SDL_PauseAudioDevice(Device, 1);
+    }
 }
 
 // PipeWire runs its graph at a quantum of its own choosing (often 1024 frames, over 20 ms)
@@ -51,17 +77,80 @@ bool OpenWithCurrentDriver() {
     return false;
 }
 
-bool Open() {
-    AskServerForOurLatency();
+bool OpenDriver(const char* driver, std::string& report) {
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
     if (OpenWithCurrentDriver()) return true;
-    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, SilentDriver, SDL_HINT_OVERRIDE);
-    return OpenWithCurrentDriver();
+    report += std::string(driver) + ": " + SDL_GetError() + "; ";
+    return false;
+}
+
+// ALSA's default device is most often the sound server again, through its PulseAudio plugin,
+// which waits without limit on a frozen server: after a server failed, ALSA is asked for the
+// card's own default instead, unless the user named a device.
+constexpr const char* AlsaDriver = "alsa";
+constexpr const char* SdlDeviceVariable = "AUDIODEV";
+constexpr const char* AlsaCardDefault = "sysdefault";
+
+bool OpenDriverPastServers(const char* driver, std::string& report) {
+    const bool pointed = std::strcmp(driver, AlsaDriver) == 0 && std::getenv(SdlDeviceVariable) == nullptr;
+    if (pointed) setenv(SdlDeviceVariable, AlsaCardDefault, 1);
+    const bool open = OpenDriver(driver, report);
+    if (pointed) unsetenv(SdlDeviceVariable);
+    return open;
+}
+
+bool Named(const char* driver, std::span<const char* const> names) {
+    return std::any_of(names.begin(), names.end(), [&](const char* name) { return std::strcmp(driver, name) == 0; });
+}
+
+std::span<const AudioDevice* const> OutputsToTry();
+std::vector<const char*> DriversOfFailedServers();
+
+// SDL's own choice, or when a server's stream has failed, each of SDL's drivers in its order but
+// that server's; then the silent one.
+bool OpenSdlDevice(std::string& report) {
+    const std::vector<const char*> skipped = DriversOfFailedServers();
+    if (skipped.empty()) {
+        if (OpenWithCurrentDriver()) return true;
+        report += std::string("SDL's choice: ") + SDL_GetError() + "; ";
+    } else {
+        for (const char* driver : skipped) report += std::string(driver) + ": its server failed above; ";
+        for (int d = 0; d < SDL_GetNumAudioDrivers(); ++d) {
+            const char* driver = SDL_GetAudioDriver(d);
+            if (Named(driver, skipped) || Named(driver, OnDemandDrivers)) continue;
+            if (OpenDriverPastServers(driver, report)) return true;
+        }
+    }
+    return OpenDriver(SilentDriver, report);
+}
+
+bool Open(std::string& report) {
+    AskServerForOurLatency();
+    std::string tried;
+    const bool open = OpenSdlDevice(tried);
+    report = open ? std::string("driver ") + SDL_GetCurrentAudioDriver() : "";
+    if (!tried.empty()) report += (open ? " (" : "") + tried.substr(0, tried.size() - 2) + (open ? ")" : "");
+    return open;
 }
 
 int Rate() { return Granted.freq; }
-int BufferFrames() { return Granted.samples; }
-void Start() { SDL_PauseAudioDevice(Device, 0); }
-void Nothing() {}  // SDL's device never rests
+void Start() {
+    SilentFrames = 0;
+    Resting = false;
+    SDL_PauseAudioDevice(Device, 0);
+}
+
+// A paused device goes on taking buffers of silence, so the sound is mixed into the next one, as
+// in a running device: heard whole and as soon.
+void Wake() {
+    SDL_LockAudioDevice(Device);
+    SilentFrames = 0;
+    if (Resting) {
+        Resting = false;
+        SDL_PauseAudioDevice(Device, 0);
+    }
+    SDL_UnlockAudioDevice(Device);
+}
 void Lock() { SDL_LockAudioDevice(Device); }
 void Unlock() { SDL_UnlockAudioDevice(Device); }
 
@@ -71,9 +160,17 @@ void Close() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-const AudioDevice SoundCard = {Open, Rate, BufferFrames, Start, Lock, Unlock, Close, Nothing};
+const AudioDevice SoundCard = {.name = "SDL's audio device",
+                               .open = Open,
+                               .rate = Rate,
+                               .start = Start,
+                               .lock = Lock,
+                               .unlock = Unlock,
+                               .close = Close,
+                               .wake = Wake};
 
 // The outputs tried, in order, for what SDL_AUDIODRIVER names (SDL's own names for the servers).
+// SDL's device always comes last, so when it is opened every stream before it has failed.
 const AudioDevice* const AnyServer[] = {&PipeWireStream, &PulseAudioStream, &SoundCard};
 const AudioDevice* const PipeWireFirst[] = {&PipeWireStream, &SoundCard};
 const AudioDevice* const PulseAudioFirst[] = {&PulseAudioStream, &SoundCard};
@@ -86,6 +183,13 @@ struct DriverOutputs {
 const DriverOutputs OUTPUTS_OF_DRIVER[] = {
     {"", AnyServer}, {"pipewire", PipeWireFirst}, {"pulseaudio", PulseAudioFirst}};
 
+// Each server's stream, and SDL's name for its driver of the same server.
+struct ServerDriver {
+    const AudioDevice* stream;
+    const char* driver;
+};
+const ServerDriver SERVER_DRIVERS[] = {{&PipeWireStream, "pipewire"}, {&PulseAudioStream, "pulseaudio"}};
+
 std::span<const AudioDevice* const> OutputsToTry() {
     const char* named = std::getenv("SDL_AUDIODRIVER");
     for (const DriverOutputs& entry : OUTPUTS_OF_DRIVER)
@@ -93,7 +197,29 @@ std::span<const AudioDevice* const> OutputsToTry() {
     return SdlOnly;
 }
 
+std::vector<const char*> DriversOfFailedServers() {
+    std::vector<const char*> drivers;
+    for (const AudioDevice* output : OutputsToTry())
+        for (const ServerDriver& server : SERVER_DRIVERS)
+            if (output == server.stream) drivers.push_back(server.driver);
+    return drivers;
+}
+
 }  // namespace
+
+void RaiseMixingThread() {
+    thread_local bool tried = false;
+    if (tried) return;
+    tried = true;
+    sched_param param{};
+    param.sched_priority = MixingThreadPriority;
+    const int direct = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
+    if (direct == 0) return;
+    // RTKit grants at most its own ceiling, and SDL asks it for that.
+    if (SDL_LinuxSetThreadPriorityAndPolicy(Sint64(gettid()), SDL_THREAD_PRIORITY_TIME_CRITICAL, SCHED_FIFO) == 0) return;
+    std::fprintf(stderr, "%s: sound: no realtime scheduling for the mixing thread: %s; RTKit: %s\n",
+                 ServerStreamName(), std::strerror(direct), SDL_GetError());
+}
 
 std::shared_ptr<TSound> TSound::Load(const std::string& path, int flags) {
     return LoadSound(path, flags, OutputsToTry());

@@ -5,72 +5,111 @@
 //
 // Resting: after ServerStreamRestAfterFrames of silence the realtime thread asks the stream's own
 // thread to make it inactive, so the graph stops calling it; the next sound makes it active again.
+//
+// A lost server: once the stream has opened, a stream that fails or is disconnected is destroyed
+// and made anew every ServerRetryMillis on the stream's own thread, until the server answers.
 #include <pipewire/pipewire.h>
 #include <spa/param/audio/format-utils.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
+#include <string>
 #include <mutex>
 
 #include "server_stream.h"
 
 namespace {
 
+constexpr const char* StreamName = "PipeWire";
 constexpr uint32_t FrameBytes = AudioFrameBytes;
 constexpr size_t FormatBytes = 1024;  // room for the one format the stream offers
 
 struct PipeWireState {
     pw_thread_loop* loop = nullptr;
     pw_stream* stream = nullptr;
+    spa_source* timer = nullptr;       // the next try to find a lost server
     std::mutex mixer;                  // the device lock: held by the main thread, tried by the graph's
     std::atomic<int> silentFrames{0};  // frames of silence mixed since the last sound
-    bool resting = true;               // inactive, not called by the graph; it starts so (loop's lock)
-    pw_stream_state state = PW_STREAM_STATE_UNCONNECTED;  // as last reported (loop's lock)
+    // The rest is the loop's, read and written holding its lock.
+    bool opened = false;   // the first connection is made: from then on a lost server is looked for
+    bool ready = false;    // linked to a sink (false while the server is lost)
+    bool destroying = false;  // the stream is being destroyed
+    bool resting = true;   // inactive, not called by the graph; it starts so, and comes back so
+    pw_stream_state state = PW_STREAM_STATE_UNCONNECTED;  // as last reported
+    std::string error;     // the server's reason when the stream last failed
 };
 
-PipeWireState* Server = nullptr;
+// The open stream, for the device's functions; every callback is handed it as its data instead.
+PipeWireState* Opened = nullptr;
 
-void OnStateChanged(void*, pw_stream_state, pw_stream_state state, const char*) {
-    Server->state = state;
-    pw_thread_loop_signal(Server->loop, false);
+PipeWireState& StateOf(void* data) { return *static_cast<PipeWireState*>(data); }
+
+bool Linked(pw_stream_state state) { return state == PW_STREAM_STATE_PAUSED || state == PW_STREAM_STATE_STREAMING; }
+bool Failed(pw_stream_state state) { return state == PW_STREAM_STATE_ERROR || state == PW_STREAM_STATE_UNCONNECTED; }
+
+// The server went away or refused the stream: look for it again a little later.
+void Lost(PipeWireState& server, const std::string& why) {
+    if (server.ready) ReportServerStream(StreamName, "lost its server", why);
+    server.ready = false;
+    timespec after{ServerRetryMillis / 1000, long(ServerRetryMillis % 1000) * 1000000L};
+    pw_loop_update_timer(pw_thread_loop_get_loop(server.loop), server.timer, &after, nullptr, false);
+}
+
+void OnStateChanged(void* data, pw_stream_state, pw_stream_state state, const char* error) {
+    PipeWireState& server = StateOf(data);
+    server.state = state;
+    if (error != nullptr) server.error = error;
+    pw_thread_loop_signal(server.loop, false);
+    if (!server.opened || server.destroying) return;  // before the first link, or its last events
+    if (Failed(state)) return Lost(server, server.error);
+    if (!Linked(state) || server.ready) return;
+    // Found again, and resting as a new stream does: the next sound wakes it. (Made active from
+    // here, the stream would be made inactive again by its own setup, which follows.)
+    server.ready = true;
+    server.resting = true;
+    ReportServerStream(StreamName, "found its server again");
 }
 
 // On the stream's own thread, holding its lock: unless a sound came meanwhile.
-int RestUnlessWoken(spa_loop*, bool, uint32_t, const void*, size_t, void*) {
-    if (Server->stream != nullptr && !Server->resting && Server->silentFrames.load() >= ServerStreamRestAfterFrames) {
-        Server->resting = true;
-        pw_stream_set_active(Server->stream, false);
+int RestUnlessWoken(spa_loop*, bool, uint32_t, const void*, size_t, void* data) {
+    PipeWireState& server = StateOf(data);
+    if (server.stream != nullptr && !server.resting && server.silentFrames.load() >= ServerStreamRestAfterFrames) {
+        server.resting = true;
+        pw_stream_set_active(server.stream, false);
     }
     return 0;
 }
 
-void Mix(float* out, uint32_t frames) {
-    std::unique_lock<std::mutex> mixer(Server->mixer, std::try_to_lock);
+void Mix(PipeWireState& server, float* out, uint32_t frames) {
+    std::unique_lock<std::mutex> mixer(server.mixer, std::try_to_lock);
     const bool sounded = mixer.owns_lock() && AudioRender(out, int(frames));
     if (!mixer.owns_lock()) std::memset(out, 0, size_t(frames) * FrameBytes);
     if (sounded) {
-        Server->silentFrames.store(0);
+        server.silentFrames.store(0);
         return;
     }
-    const int before = Server->silentFrames.fetch_add(int(frames));
+    const int before = server.silentFrames.fetch_add(int(frames));
     if (before < ServerStreamRestAfterFrames && before + int(frames) >= ServerStreamRestAfterFrames)
-        pw_loop_invoke(pw_thread_loop_get_loop(Server->loop), RestUnlessWoken, 0, nullptr, 0, false, nullptr);
+        pw_loop_invoke(pw_thread_loop_get_loop(server.loop), RestUnlessWoken, 0, nullptr, 0, false, &server);
 }
 
-void OnProcess(void*) {
-    pw_buffer* buffer = pw_stream_dequeue_buffer(Server->stream);
+void OnProcess(void* data) {
+    RaiseMixingThread();
+    PipeWireState& server = StateOf(data);
+    pw_buffer* buffer = pw_stream_dequeue_buffer(server.stream);
     if (buffer == nullptr) return;
-    spa_data& data = buffer->buffer->datas[0];
-    if (data.data != nullptr) {
-        uint32_t frames = data.maxsize / FrameBytes;
+    spa_data& out = buffer->buffer->datas[0];
+    if (out.data != nullptr) {
+        uint32_t frames = out.maxsize / FrameBytes;
         if (buffer->requested > 0) frames = std::min(frames, uint32_t(buffer->requested));
-        Mix(static_cast<float*>(data.data), frames);
-        data.chunk->offset = 0;
-        data.chunk->stride = FrameBytes;
-        data.chunk->size = frames * FrameBytes;
+        Mix(server, static_cast<float*>(out.data), frames);
+        out.chunk->offset = 0;
+        out.chunk->stride = FrameBytes;
+        out.chunk->size = frames * FrameBytes;
     }
-    pw_stream_queue_buffer(Server->stream, buffer);
+    pw_stream_queue_buffer(server.stream, buffer);
 }
 
 const pw_stream_events Events = [] {
@@ -89,10 +128,16 @@ pw_properties* StreamProperties() {
     return properties;
 }
 
-bool Connect() {
-    Server->stream = pw_stream_new_simple(pw_thread_loop_get_loop(Server->loop), ServerStreamName(), StreamProperties(),
-                                          &Events, nullptr);
-    if (Server->stream == nullptr) return false;
+// Makes the stream and asks for it to be linked, without waiting; false with the reason.
+bool NewStream(PipeWireState& server, std::string& report) {
+    server.state = PW_STREAM_STATE_UNCONNECTED;
+    server.error.clear();
+    server.stream = pw_stream_new_simple(pw_thread_loop_get_loop(server.loop), ServerStreamName(), StreamProperties(),
+                                         &Events, &server);
+    if (server.stream == nullptr) {
+        report = std::string("no stream made: ") + std::strerror(errno);
+        return false;
+    }
     uint8_t room[FormatBytes];
     spa_pod_builder builder = SPA_POD_BUILDER_INIT(room, sizeof room);
     spa_audio_info_raw format{};
@@ -104,65 +149,109 @@ bool Connect() {
     const spa_pod* params[] = {spa_format_audio_raw_build(&builder, SPA_PARAM_EnumFormat, &format)};
     const auto flags = pw_stream_flags(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS |
                                        PW_STREAM_FLAG_RT_PROCESS | PW_STREAM_FLAG_INACTIVE);
-    if (pw_stream_connect(Server->stream, PW_DIRECTION_OUTPUT, PW_ID_ANY, flags, params, 1) != 0) return false;
-    // Linked to a sink: paused until the first sound makes it active.
+    const int result = pw_stream_connect(server.stream, PW_DIRECTION_OUTPUT, PW_ID_ANY, flags, params, 1);
+    if (result == 0) return true;
+    report = server.error.empty() ? std::strerror(-result) : server.error;
+    return false;
+}
+
+// Waits (the loop's lock held) until the stream is linked to a sink: paused until the first sound
+// makes it active.
+bool WaitUntilLinked(PipeWireState& server, std::string& report) {
     timespec deadline;
-    pw_thread_loop_get_time(Server->loop, &deadline, int64_t(ServerConnectTimeoutSeconds) * SPA_NSEC_PER_SEC);
-    while (Server->state != PW_STREAM_STATE_PAUSED && Server->state != PW_STREAM_STATE_STREAMING) {
-        if (Server->state == PW_STREAM_STATE_ERROR) return false;
-        if (pw_thread_loop_timed_wait_full(Server->loop, &deadline) != 0) return false;
+    pw_thread_loop_get_time(server.loop, &deadline, int64_t(ServerConnectTimeoutSeconds) * SPA_NSEC_PER_SEC);
+    while (!Linked(server.state)) {
+        if (server.state == PW_STREAM_STATE_ERROR) {
+            report = server.error.empty() ? "the stream failed" : server.error;
+            return false;
+        }
+        if (pw_thread_loop_timed_wait_full(server.loop, &deadline) != 0) {
+            report = "the server did not answer within " + std::to_string(ServerConnectTimeoutSeconds) + " s";
+            return false;
+        }
     }
     return true;
 }
 
+// The graph may still be calling the stream until pw_stream_destroy returns, so it is forgotten
+// only then; its last events meanwhile are not a lost server.
+void DestroyStream(PipeWireState& server) {
+    if (server.stream == nullptr) return;
+    server.destroying = true;
+    pw_stream_destroy(server.stream);
+    server.destroying = false;
+    server.stream = nullptr;  // a rest asked for meanwhile finds it gone
+}
+
+// On the loop's thread, a while after the server was lost: the stream anew.
+void Reconnect(void* data, uint64_t) {
+    PipeWireState& server = StateOf(data);
+    DestroyStream(server);
+    std::string why;
+    if (!NewStream(server, why)) Lost(server, why);
+}
+
 void Close();
 
-bool Open() {
+bool Open(std::string& report) {
     pw_init(nullptr, nullptr);
-    Server = new PipeWireState();
-    Server->loop = pw_thread_loop_new("ostinade-sound", nullptr);
-    if (Server->loop == nullptr || pw_thread_loop_start(Server->loop) != 0) {
+    Opened = new PipeWireState();
+    PipeWireState& server = *Opened;
+    server.loop = pw_thread_loop_new("ostinade-sound", nullptr);
+    if (server.loop == nullptr || pw_thread_loop_start(server.loop) != 0) {
+        report = "no thread loop";
         Close();
         return false;
     }
-    pw_thread_loop_lock(Server->loop);
-    const bool open = Connect();
-    pw_thread_loop_unlock(Server->loop);
+    pw_thread_loop_lock(server.loop);
+    server.timer = pw_loop_add_timer(pw_thread_loop_get_loop(server.loop), Reconnect, &server);
+    const bool open = server.timer != nullptr && NewStream(server, report) && WaitUntilLinked(server, report);
+    server.opened = server.ready = open;
+    pw_thread_loop_unlock(server.loop);
     if (!open) Close();
+    if (open) report = "asked for a quantum of " + std::to_string(AudioRequestFrames) + " frames";
     return open;
 }
 
 int Rate() { return AudioRequestRate; }
-int BufferFrames() { return AudioRequestFrames; }
 void Start() {}  // the stream starts resting and wakes with the first sound
-void Lock() { Server->mixer.lock(); }
-void Unlock() { Server->mixer.unlock(); }
+void Lock() { Opened->mixer.lock(); }
+void Unlock() { Opened->mixer.unlock(); }
 
-void SoundStarted() {
-    pw_thread_loop_lock(Server->loop);
-    Server->silentFrames.store(0);
-    if (Server->resting) {
-        Server->resting = false;
-        pw_stream_set_active(Server->stream, true);
+void Wake() {
+    PipeWireState& server = *Opened;
+    pw_thread_loop_lock(server.loop);
+    server.silentFrames.store(0);
+    if (server.resting && server.ready) {
+        server.resting = false;
+        pw_stream_set_active(server.stream, true);
     }
-    pw_thread_loop_unlock(Server->loop);
+    pw_thread_loop_unlock(server.loop);
 }
 
 void Close() {
-    if (Server == nullptr) return;
-    if (Server->loop != nullptr) {
-        pw_thread_loop_lock(Server->loop);
-        if (Server->stream != nullptr) pw_stream_destroy(Server->stream);
-        Server->stream = nullptr;  // a rest asked for meanwhile finds it gone
-        pw_thread_loop_unlock(Server->loop);
-        pw_thread_loop_stop(Server->loop);
-        pw_thread_loop_destroy(Server->loop);
+    if (Opened == nullptr) return;
+    PipeWireState& server = *Opened;
+    if (server.loop != nullptr) {
+        pw_thread_loop_lock(server.loop);
+        DestroyStream(server);
+        if (server.timer != nullptr) pw_loop_destroy_source(pw_thread_loop_get_loop(server.loop), server.timer);
+        pw_thread_loop_unlock(server.loop);
+        pw_thread_loop_stop(server.loop);
+        pw_thread_loop_destroy(server.loop);
     }
-    delete Server;
-    Server = nullptr;
+    delete Opened;
+    Opened = nullptr;
     pw_deinit();
 }
 
 }  // namespace
 
-const AudioDevice PipeWireStream = {Open, Rate, BufferFrames, Start, Lock, Unlock, Close, SoundStarted};
+const AudioDevice PipeWireStream = {.name = "PipeWire's stream",
+                                    .open = Open,
+                                    .rate = Rate,
+                                    .start = Start,
+                                    .lock = Lock,
+                                    .unlock = Unlock,
+                                    .close = Close,
+                                    .wake = Wake};

@@ -3,7 +3,12 @@
 // been silent for a while, so the program at rest takes no wake-ups at all, and they ask the
 // server for exactly the latency a typed note needs. A note that wakes a resting stream is mixed
 // the moment the server takes frames again, so it is heard no later than in a running stream.
+// A server that goes away (killed, restarted) is found again when it is back; the program never
+// waits for it, and the notes meanwhile are silent.
 #pragma once
+
+#include <cstdio>
+#include <string>
 
 #include "platform/common/audio_device.h"
 
@@ -15,10 +20,26 @@ constexpr int ServerStreamLatencyFrames = 2 * AudioRequestFrames;
 // PulseAudio asks for more each time this much has played.
 constexpr int ServerStreamRequestFrames = AudioRequestFrames / 2;
 
-constexpr int ServerConnectTimeoutSeconds = 2;  // a server that does not answer by then is given up
+// A server that does not answer by then is given up at start-up. Both streams may wait so long
+// before SDL's device is tried, and the first frame waits for them.
+constexpr int ServerConnectTimeoutSeconds = 1;
+// While a server that was there has gone, its stream is made anew this often, from the stream's
+// own thread, until the server is back.
+constexpr int ServerRetryMillis = 250;
 
 // The name both servers list the program's stream under.
 inline const char* ServerStreamName() { return ApplicationTitle.empty() ? "Ostinade" : ApplicationTitle.c_str(); }
 
 extern const AudioDevice PipeWireStream;
 extern const AudioDevice PulseAudioStream;
+
+// Says on the standard error that a stream lost its server (why), or found it again.
+inline void ReportServerStream(const char* stream, const char* what, const std::string& why = "") {
+    std::fprintf(stderr, "%s: sound: %s %s%s%s\n", ServerStreamName(), stream, what, why.empty() ? "" : ": ",
+                 why.c_str());
+}
+
+// Once per thread, from the thread that mixes: realtime scheduling for it where the system grants
+// it, directly (SCHED_FIFO, when permitted) or else through RTKit over D-Bus. A mix that comes late
+// against the servers' own realtime threads, or behind a busy machine, is heard as a dropout.
+void RaiseMixingThread();
