@@ -27,12 +27,18 @@ Readings:
   sound_check.py missed PROFILE NAMES     from a pw-profiler log and its standard error (NAMES):
                                           how many times a node other than parec's left a cycle
                                           unfinished (each run of such cycles counted once)
-  sound_check.py rests FILE SAMPLE ROW_MS every note of a "rests" song: how far the notes after
-                                          a rest sound from the row clock that the running notes
-                                          keep, and how many frames of their attack are lost
+  sound_check.py rests FILE SAMPLE ROW_MS [FROM]   every note of a "rests" song played from
+                                          frame FROM: how far the notes after a rest sound from
+                                          the row clock that the running notes keep, and how many
+                                          frames of their attack are lost
+  sound_check.py keys FILE                lines "rested|running ONSET LOST" (frames; from the
+                                          attack reading of each key): medians of key to sound
+                                          for both, their difference, and the attack's losses
 """
 import math
+import os
 import random
+import statistics
 import struct
 import sys
 import wave
@@ -185,9 +191,10 @@ def gaps(samples):
     return found, last - first + 1
 
 
-def onsets(signal, silence_frames):
-    """Each frame heard after at least silence_frames quiet ones, with the quiet before it."""
-    found, quiet = [], silence_frames
+def onsets(signal, silence_frames, quiet_before=0):
+    """Each frame heard after at least silence_frames quiet ones, with the quiet before it;
+    quiet_before: the quiet frames known to lie before the signal's start."""
+    found, quiet = [], max(silence_frames, quiet_before)
     for i, value in enumerate(signal):
         if abs(value) > HEARD:
             if quiet >= silence_frames:
@@ -220,7 +227,8 @@ def frames_lost(signal, at, sample):
 def rests(signal, sample, row_ms):
     """The notes of a "rests" song: (rest shift in ms, lost frames of each rested note, lost
     frames of each running note, fitted row period, counts)."""
-    notes = onsets(signal, int(0.1 * RATE))
+    # The caller starts the song after a rest: its first note meets a resting stream.
+    notes = onsets(signal, int(0.1 * RATE), int(10 * REST_SILENCE_S * RATE))
     if len(notes) < 4:
         return None
     first = notes[0][0]
@@ -245,6 +253,10 @@ def rests(signal, sample, row_ms):
     lost_rested = [frames_lost(signal, f, sample) for (f, _), q in zip(notes, rested) if q]
     lost_running = [frames_lost(signal, f, sample) for (f, quiet), q in zip(notes, rested)
                     if not q and quiet < RUNNING_SILENCE_S * RATE]
+    if os.environ.get("SOUND_CHECK_NOTES"):
+        for (frame, quiet), r, t, q in zip(notes, rows, times, rested):
+            print(f"note row {r} at {t:.1f} ms after {quiet / RATE:.2f} s quiet {'rested' if q else ''}"
+                  f" off {t - clock(r * row_ms):.1f} lost {frames_lost(signal, frame, sample)}", file=sys.stderr)
     spread = math.sqrt(sum((y - clock(x)) ** 2 for x, y in running) / n)
     return {
         "shift": sum(shifts) / len(shifts) if shifts else None,
@@ -255,6 +267,28 @@ def rests(signal, sample, row_ms):
         "rested": len(shifts),
         "spread": spread,
     }
+
+
+def keys(path):
+    onset = {"rested": [], "running": []}
+    lost = {"rested": [], "running": []}
+    unheard = 0
+    with open(path) as f:
+        for line in f:
+            state, at, missing = line.split()
+            if int(at) < 0:
+                unheard += 1
+                continue
+            onset[state].append(int(at) * 1000 / RATE)
+            lost[state].append(int(missing))
+
+    def median(values):
+        return statistics.median(values) if values else float("nan")
+
+    rested, running = median(onset["rested"]), median(onset["running"])
+    return (f"rested_ms {rested:.1f} running_ms {running:.1f} diff_ms {rested - running:.1f}"
+            f" lost_max {max(lost['rested'], default=-1)} lost_notes {sum(1 for v in lost['rested'] if v > 0)}"
+            f" notes {len(lost['rested'])} running_lost_max {max(lost['running'], default=-1)} unheard {unheard}")
 
 
 PROFILER_DRIVER_COLUMNS = 4
@@ -316,8 +350,11 @@ def main(argv):
         print(f"onset {at} lost {-1 if lost is None else lost}")
     elif command == "missed" and args:
         print(missed(path, args[0]))
+    elif command == "keys":
+        print(keys(path))
     elif command == "rests" and len(args) >= 2:
-        found = rests(mono(read_frames(path)), read_wav(args[0]), float(args[1]))
+        found = rests(mono(read_frames(path, int(args[2]) if len(args) > 2 else 0)), read_wav(args[0]),
+                      float(args[1]))
         if found is None:
             print("rests none")
             return
