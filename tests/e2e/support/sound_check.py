@@ -15,6 +15,9 @@ Recordings are raw stereo 32-bit float at 48000 Hz, as audio_probe.py reads them
   sound_check.py module FILE              a 4-channel module for the other trackers: one looping
                                           note that sounds until the player is stopped
 
+  sound_check.py selftest                 checks the readings on made-up recordings whose
+                                          answers are known
+
 Readings:
 
   sound_check.py gaps FILE [FROM [TO]]    the dropouts inside the sounding stretch of FROM..TO:
@@ -38,6 +41,7 @@ Readings:
 import math
 import os
 import random
+import tempfile
 import statistics
 import struct
 import sys
@@ -318,7 +322,64 @@ def missed(profile, names, ignored="parec"):
     return count
 
 
+def selftest():
+    """Each reading on recordings made here, beside the answer it must give."""
+    sound = [v for s in tone(0.5) for v in (s, s)]
+    silence = [0.0] * (2 * RATE // 10)
+
+    def with_hole(at, frames):
+        return sound[:2 * at] + [0.0] * (2 * frames) + sound[2 * (at + frames):]
+
+    gap_cases = [
+        ("no hole", sound, 0),
+        ("a hole of 0.5 ms", with_hole(10000, GAP_FRAMES), 1),
+        ("a hole one frame short", with_hole(10000, GAP_FRAMES - 1), 0),
+        ("two holes", with_hole(5000, 100)[:2 * 15000] + with_hole(15000, 30)[2 * 15000:], 2),
+        ("silence before and after the sound", silence + sound + silence, 0),
+        ("nothing sounds", silence, 0),
+    ]
+    faults = []
+    for name, samples, wanted in gap_cases:
+        found = len(gaps(array("f", samples))[0])
+        if found != wanted:
+            faults.append(f"gaps, {name}: {found}, not {wanted}")
+    sample = burst(150)
+    for lost in (0, 1, 100, 2000):
+        signal = [0.0] * 1000 + [0.3 * v for v in sample[lost:]]
+        at = onsets(signal, 0)[0][0]
+        found = frames_lost(signal, at, sample)
+        if (at, found) != (1000, lost):
+            faults.append(f"attack, {lost} frames lost: onset {at}, lost {found}")
+    # A "rests" song whose notes after a rest come 9 ms early: the shift must say so.
+    row_ms, early_ms, signal = 84.0, -9.0, []
+    for rest_pass in range(2):
+        for row in REST_SONG_ROWS:
+            rested = row in (0, 32)
+            at = int(((rest_pass * 64 + row) * row_ms + (early_ms if rested else 0) + 100) * RATE / 1000)
+            signal += [0.0] * (at - len(signal)) + sample[:2400]
+    found = rests(signal, sample, row_ms)
+    if found is None or abs(found["shift"] - early_ms) > 0.1 or found["rested"] != 4 or max(found["lost_rested"]):
+        faults.append(f"rests: {found}")
+    # pw-profiler: the program's node unfinished in two runs of cycles, parec's ignored.
+    with tempfile.TemporaryDirectory() as folder:
+        names, profile = os.path.join(folder, "names"), os.path.join(folder, "profile")
+        with open(names, "w") as f:
+            f.write('logging driver 43\nlogging follower 38 ("parec")\nlogging follower 51 ("Ostinade")\n')
+        with open(profile, "w") as f:
+            for mine, parec in ((3, 3), (1, 3), (2, 1), (3, 1), (1, 3), (3, 3)):
+                f.write("5333\t100\t0\t5333\t" + f"38\t1\t2\t3\t1\t1\t{parec}\t0\t51\t1\t2\t3\t1\t1\t{mine}\t0\t" + " \t" * 8 + "\n")
+        if missed(profile, names) != 2:
+            faults.append(f"missed: {missed(profile, names)}, not 2")
+    for fault in faults:
+        print("FAIL:", fault)
+    checks = len(gap_cases) + 6
+    print(f"{checks - len(faults)} of {checks} readings right")
+    return not faults
+
+
 def main(argv):
+    if argv[1:] == ["selftest"]:
+        raise SystemExit(0 if selftest() else 1)
     if len(argv) < 3:
         raise SystemExit(__doc__)
     command, path, args = argv[1], argv[2], argv[3:]
