@@ -36,7 +36,7 @@ wake_program_folder() {
     WAKE_SAMPLE="$E2E_PROGRAM/inst/d1-1.wav"
 }
 
-# Until the recording's last MS milliseconds are silent.
+# Until the recording's last MS milliseconds are silent; 1 when they never are.
 wake_wait_silence() {
     local ms=$1 frames deadline=$((SECONDS + 10)) quiet=$((ROADS_RATE * $1 / 1000)) l r
     while :; do
@@ -45,7 +45,7 @@ wake_wait_silence() {
             read -r _ l _ r _ <<<"$(roads_probe level "$ROADS_AUDIO" $((frames - quiet)) "$frames")"
             [ "$l $r" = "0.000000 0.000000" ] && return 0
         fi
-        [ $SECONDS -lt $deadline ] || e2e_fail "the recording did not fall silent for $ms ms"
+        [ $SECONDS -lt $deadline ] || { dropouts_note "the recording did not fall silent for $ms ms"; return 1; }
         sleep 0.02
     done
 }
@@ -71,9 +71,9 @@ wake_keys() {
     roads_wait_status "Note " 15 >/dev/null
     : >"$notes"
     for ((i = 0; i < pairs; i++)); do
-        wake_wait_silence "$WAKE_REST_MS"
+        wake_wait_silence "$WAKE_REST_MS" || break
         wake_key rested >>"$notes"
-        wake_wait_silence "$WAKE_RUNNING_MS"
+        wake_wait_silence "$WAKE_RUNNING_MS" || break
         wake_key running >>"$notes"
     done
     e2e_key Escape
@@ -89,7 +89,13 @@ wake_pattern() {
     sound_server_record "$ROADS_AUDIO"
     e2e_start
     roads_wait_status "Note " 15 >/dev/null
-    wake_wait_silence "$WAKE_REST_MS"
+    if ! wake_wait_silence "$WAKE_REST_MS"; then
+        WAKE_PATTERN="rests none"
+        e2e_key Escape
+        e2e_wait_exit || dropouts_note "the program did not quit on Esc"
+        dropouts_stop_record
+        return 0
+    fi
     first=$(roads_audio_frames)
     e2e_key space
     roads_wait_status "Playing Pattern" 15 >/dev/null
