@@ -15,6 +15,9 @@ Recordings are raw stereo 32-bit float at 48000 Hz, as audio_probe.py reads them
   sound_check.py module FILE              a 4-channel module for the other trackers: one looping
                                           note that sounds until the player is stopped
 
+  sound_check.py selftest                 checks the readings on made-up recordings whose
+                                          answers are known
+
 Readings:
 
   sound_check.py gaps FILE [FROM [TO]]    the dropouts inside the sounding stretch of FROM..TO:
@@ -27,12 +30,19 @@ Readings:
   sound_check.py missed PROFILE NAMES     from a pw-profiler log and its standard error (NAMES):
                                           how many times a node other than parec's left a cycle
                                           unfinished (each run of such cycles counted once)
-  sound_check.py rests FILE SAMPLE ROW_MS every note of a "rests" song: how far the notes after
-                                          a rest sound from the row clock that the running notes
-                                          keep, and how many frames of their attack are lost
+  sound_check.py rests FILE SAMPLE ROW_MS [FROM]   every note of a "rests" song played from
+                                          frame FROM: how far the notes after a rest sound from
+                                          the row clock that the running notes keep, and how many
+                                          frames of their attack are lost
+  sound_check.py keys FILE                lines "rested|running ONSET LOST" (frames; from the
+                                          attack reading of each key): medians of key to sound
+                                          for both, their difference, and the attack's losses
 """
 import math
+import os
 import random
+import tempfile
+import statistics
 import struct
 import sys
 import wave
@@ -185,9 +195,10 @@ def gaps(samples):
     return found, last - first + 1
 
 
-def onsets(signal, silence_frames):
-    """Each frame heard after at least silence_frames quiet ones, with the quiet before it."""
-    found, quiet = [], silence_frames
+def onsets(signal, silence_frames, quiet_before=0):
+    """Each frame heard after at least silence_frames quiet ones, with the quiet before it;
+    quiet_before: the quiet frames known to lie before the signal's start."""
+    found, quiet = [], max(silence_frames, quiet_before)
     for i, value in enumerate(signal):
         if abs(value) > HEARD:
             if quiet >= silence_frames:
@@ -220,7 +231,8 @@ def frames_lost(signal, at, sample):
 def rests(signal, sample, row_ms):
     """The notes of a "rests" song: (rest shift in ms, lost frames of each rested note, lost
     frames of each running note, fitted row period, counts)."""
-    notes = onsets(signal, int(0.1 * RATE))
+    # The caller starts the song after a rest: its first note meets a resting stream.
+    notes = onsets(signal, int(0.1 * RATE), int(10 * REST_SILENCE_S * RATE))
     if len(notes) < 4:
         return None
     first = notes[0][0]
@@ -245,6 +257,10 @@ def rests(signal, sample, row_ms):
     lost_rested = [frames_lost(signal, f, sample) for (f, _), q in zip(notes, rested) if q]
     lost_running = [frames_lost(signal, f, sample) for (f, quiet), q in zip(notes, rested)
                     if not q and quiet < RUNNING_SILENCE_S * RATE]
+    if os.environ.get("SOUND_CHECK_NOTES"):
+        for (frame, quiet), r, t, q in zip(notes, rows, times, rested):
+            print(f"note row {r} at {t:.1f} ms after {quiet / RATE:.2f} s quiet {'rested' if q else ''}"
+                  f" off {t - clock(r * row_ms):.1f} lost {frames_lost(signal, frame, sample)}", file=sys.stderr)
     spread = math.sqrt(sum((y - clock(x)) ** 2 for x, y in running) / n)
     return {
         "shift": sum(shifts) / len(shifts) if shifts else None,
@@ -255,6 +271,28 @@ def rests(signal, sample, row_ms):
         "rested": len(shifts),
         "spread": spread,
     }
+
+
+def keys(path):
+    onset = {"rested": [], "running": []}
+    lost = {"rested": [], "running": []}
+    unheard = 0
+    with open(path) as f:
+        for line in f:
+            state, at, missing = line.split()
+            if int(at) < 0:
+                unheard += 1
+                continue
+            onset[state].append(int(at) * 1000 / RATE)
+            lost[state].append(int(missing))
+
+    def median(values):
+        return statistics.median(values) if values else float("nan")
+
+    rested, running = median(onset["rested"]), median(onset["running"])
+    return (f"rested_ms {rested:.1f} running_ms {running:.1f} diff_ms {rested - running:.1f}"
+            f" lost_max {max(lost['rested'], default=-1)} lost_notes {sum(1 for v in lost['rested'] if v > 0)}"
+            f" notes {len(lost['rested'])} running_lost_max {max(lost['running'], default=-1)} unheard {unheard}")
 
 
 PROFILER_DRIVER_COLUMNS = 4
@@ -284,7 +322,64 @@ def missed(profile, names, ignored="parec"):
     return count
 
 
+def selftest():
+    """Each reading on recordings made here, beside the answer it must give."""
+    sound = [v for s in tone(0.5) for v in (s, s)]
+    silence = [0.0] * (2 * RATE // 10)
+
+    def with_hole(at, frames):
+        return sound[:2 * at] + [0.0] * (2 * frames) + sound[2 * (at + frames):]
+
+    gap_cases = [
+        ("no hole", sound, 0),
+        ("a hole of 0.5 ms", with_hole(10000, GAP_FRAMES), 1),
+        ("a hole one frame short", with_hole(10000, GAP_FRAMES - 1), 0),
+        ("two holes", with_hole(5000, 100)[:2 * 15000] + with_hole(15000, 30)[2 * 15000:], 2),
+        ("silence before and after the sound", silence + sound + silence, 0),
+        ("nothing sounds", silence, 0),
+    ]
+    faults = []
+    for name, samples, wanted in gap_cases:
+        found = len(gaps(array("f", samples))[0])
+        if found != wanted:
+            faults.append(f"gaps, {name}: {found}, not {wanted}")
+    sample = burst(150)
+    for lost in (0, 1, 100, 2000):
+        signal = [0.0] * 1000 + [0.3 * v for v in sample[lost:]]
+        at = onsets(signal, 0)[0][0]
+        found = frames_lost(signal, at, sample)
+        if (at, found) != (1000, lost):
+            faults.append(f"attack, {lost} frames lost: onset {at}, lost {found}")
+    # A "rests" song whose notes after a rest come 9 ms early: the shift must say so.
+    row_ms, early_ms, signal = 84.0, -9.0, []
+    for rest_pass in range(2):
+        for row in REST_SONG_ROWS:
+            rested = row in (0, 32)
+            at = int(((rest_pass * 64 + row) * row_ms + (early_ms if rested else 0) + 100) * RATE / 1000)
+            signal += [0.0] * (at - len(signal)) + sample[:2400]
+    found = rests(signal, sample, row_ms)
+    if found is None or abs(found["shift"] - early_ms) > 0.1 or found["rested"] != 4 or max(found["lost_rested"]):
+        faults.append(f"rests: {found}")
+    # pw-profiler: the program's node unfinished in two runs of cycles, parec's ignored.
+    with tempfile.TemporaryDirectory() as folder:
+        names, profile = os.path.join(folder, "names"), os.path.join(folder, "profile")
+        with open(names, "w") as f:
+            f.write('logging driver 43\nlogging follower 38 ("parec")\nlogging follower 51 ("Ostinade")\n')
+        with open(profile, "w") as f:
+            for mine, parec in ((3, 3), (1, 3), (2, 1), (3, 1), (1, 3), (3, 3)):
+                f.write("5333\t100\t0\t5333\t" + f"38\t1\t2\t3\t1\t1\t{parec}\t0\t51\t1\t2\t3\t1\t1\t{mine}\t0\t" + " \t" * 8 + "\n")
+        if missed(profile, names) != 2:
+            faults.append(f"missed: {missed(profile, names)}, not 2")
+    for fault in faults:
+        print("FAIL:", fault)
+    checks = len(gap_cases) + 6
+    print(f"{checks - len(faults)} of {checks} readings right")
+    return not faults
+
+
 def main(argv):
+    if argv[1:] == ["selftest"]:
+        raise SystemExit(0 if selftest() else 1)
     if len(argv) < 3:
         raise SystemExit(__doc__)
     command, path, args = argv[1], argv[2], argv[3:]
@@ -316,8 +411,11 @@ def main(argv):
         print(f"onset {at} lost {-1 if lost is None else lost}")
     elif command == "missed" and args:
         print(missed(path, args[0]))
+    elif command == "keys":
+        print(keys(path))
     elif command == "rests" and len(args) >= 2:
-        found = rests(mono(read_frames(path)), read_wav(args[0]), float(args[1]))
+        found = rests(mono(read_frames(path, int(args[2]) if len(args) > 2 else 0)), read_wav(args[0]),
+                      float(args[1]))
         if found is None:
             print("rests none")
             return
