@@ -61,9 +61,15 @@ sound_server_start() {
         sleep 0.1
     done
     [ "$kind" = sinkless ] && return 0
+    # Under load PipeWire's PulseAudio service can answer before the daemon has loaded the factory
+    # that makes nodes, and a sink asked for then is "Not supported": ask until it is made.
     if [ "$kind" = pipewire ]; then
-        pactl load-module module-null-sink sink_name=nullout rate=$SOUND_SERVER_RATE >/dev/null &&
-            pactl set-default-sink nullout || { echo "no null sink on $kind" >&2; return 1; }
+        local failure
+        until failure=$(pactl load-module module-null-sink sink_name=nullout rate=$SOUND_SERVER_RATE 2>&1 >/dev/null); do
+            [ $SECONDS -lt $deadline ] || { echo "no null sink on $kind: $failure" >&2; return 1; }
+            sleep 0.2
+        done
+        pactl set-default-sink nullout || { echo "nullout cannot be the default sink on $kind" >&2; return 1; }
     fi
     # The sink must be the default before any program opens its stream.
     until [ "$(pactl get-default-sink 2>/dev/null)" = nullout ]; do
