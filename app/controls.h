@@ -2,8 +2,6 @@
 #pragma once
 #include <string>
 
-// The screen the program draws on, in window pixels.
-inline constexpr int ScreenWidth = 800, ScreenHeight = 600;
 // The icon strip: IconFrames frames of IconSize x IconSize pixels side by side.
 inline constexpr int IconSize = 32, IconFrames = 20;
 

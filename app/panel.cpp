@@ -54,9 +54,9 @@ struct Rect {
 struct Colour {
     int red, green, blue;
 };
-constexpr Rect PANEL = {0, 0, ScreenWidth, PanelHeight};
+constexpr Rect PANEL = {0, 0, SCREEN_WIDTH, PanelHeight};
 constexpr Colour PANEL_COLOUR = {PANEL_RED, PANEL_GREEN, PANEL_BLUE};
-constexpr Rect STATUS_BAR = {0, StatusBarTop, ScreenWidth, 20};
+constexpr Rect STATUS_BAR = {0, StatusBarTop, SCREEN_WIDTH, 20};
 constexpr Colour STATUS_BAR_COLOUR = {140, 140, 180};
 
 // A label: its text anchor (left-aligned, vertically centred) and its hover box.

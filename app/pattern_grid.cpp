@@ -17,12 +17,11 @@ constexpr int BEAT = 4;
 // Geometry of the grid and its band.
 constexpr int VISIBLE_TOP = 188;  // rows strictly between these tops are drawn
 constexpr int VISIBLE_BOTTOM = 612;
-constexpr int ROW_NUMBER_X = 4;
 
 struct Rect {
     int x, y, width, height;
 };
-constexpr Rect BAND = {0, GRID_BOX_TOP, ScreenWidth, GRID_BOX_HEIGHT};
+constexpr Rect BAND = {0, GRID_BOX_TOP, SCREEN_WIDTH, GRID_BOX_HEIGHT};
 // Both parts of the cursor box end at the same right edge, so the white shows only on the
 // left (2 px) and above and below (1 px).
 constexpr Rect BOX_OUTER = {-4, GRID_BOX_TOP, 32, GRID_BOX_HEIGHT};  // x relative to the cursor field
@@ -108,7 +107,7 @@ int RowKind(int channel, int row) {
 void DrawRowNumber(int row, int y) {
     SetSchemeColor(KIND_CHANNEL, FULL_BRIGHTNESS);
     if (row == CursorRow) SetSchemeColor(KIND_CURSOR_FIELD, FULL_BRIGHTNESS);
-    DrawTextAligned(ROW_NUMBER_X, y, TwoDigits(row), 0, 0);
+    DrawTextAligned(GRID_ROW_NUMBER_X, y, TwoDigits(row), 0, 0);
 }
 
 void FillRect(const Rect& rect, int offsetX) { DrawRect(rect.x + offsetX, rect.y, rect.width, rect.height); }

@@ -37,6 +37,7 @@ inline constexpr int GRID_BOX_GREY = 40;
 // Geometry of the grid on the 800 x 600 screen.
 inline constexpr int GRID_CURSOR_Y = 400;               // top of the cursor row's text
 inline constexpr int GRID_ROW_HEIGHT = 12;              // between the tops of neighbouring rows
+inline constexpr int GRID_ROW_NUMBER_X = 4;             // left of the row numbers
 inline constexpr int GRID_FIRST_CHANNEL_X = 48;         // left of channel 0's note field
 inline constexpr int GRID_CHANNEL_WIDTH = 120;          // from one channel's x to the next
 inline constexpr int GRID_COLUMN_WIDTH = 32;            // the cursor box moves by this per column

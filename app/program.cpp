@@ -46,7 +46,7 @@ void StartUp() {
     SelectRenderer(Direct3D9Renderer(), RENDERER_BACK_BUFFER);
     StartTime = ClockMillis();
     ReadSettingsPass1();
-    OpenGraphicsWindow(ScreenWidth, ScreenHeight, WINDOW_DEPTH_DESKTOP, WINDOW_HERTZ, 0);
+    OpenGraphicsWindow(SCREEN_WIDTH, SCREEN_HEIGHT, WINDOW_DEPTH_DESKTOP, WINDOW_HERTZ, 0);
     SetBlend(BLEND_ALPHA);
     IconImage = TImage::LoadAnim(ICON_STRIP_PATH, IconSize, IconSize, 0, IconFrames, DEFAULT_IMAGE_FLAGS);
     NextRowTime = ClockMillis();

@@ -65,11 +65,11 @@ void DrawEditorFrame(const TImage* icons, int variant) {
 struct Bench {
     Bench() {
         HeadlessReset();
-        OpenGraphicsWindow(CANVAS_WIDTH, CANVAS_HEIGHT, 0, 60, 0);
+        OpenGraphicsWindow(SCREEN_WIDTH, SCREEN_HEIGHT, 0, 60, 0);
         icons = MakeIconStrip();
     }
     std::shared_ptr<TImage> icons;
-    std::vector<uint32_t> pixels = std::vector<uint32_t>(static_cast<size_t>(CANVAS_WIDTH) * CANVAS_HEIGHT);
+    std::vector<uint32_t> pixels = std::vector<uint32_t>(static_cast<size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT);
 };
 
 void BM_RecordAndRasterizeEditorFrame(benchmark::State& state) {
@@ -77,7 +77,7 @@ void BM_RecordAndRasterizeEditorFrame(benchmark::State& state) {
     int variant = 0;
     for (auto _ : state) {
         DrawEditorFrame(bench.icons.get(), variant++);
-        CanvasRasterize(bench.pixels.data(), CANVAS_WIDTH);
+        CanvasRasterize(bench.pixels.data(), SCREEN_WIDTH);
         benchmark::DoNotOptimize(bench.pixels.data());
         benchmark::ClobberMemory();
     }
@@ -124,7 +124,7 @@ void BM_RasterizeEditorFrame(benchmark::State& state) {
     Bench bench;
     DrawEditorFrame(bench.icons.get(), 0);
     for (auto _ : state) {
-        CanvasRasterize(bench.pixels.data(), CANVAS_WIDTH);
+        CanvasRasterize(bench.pixels.data(), SCREEN_WIDTH);
         benchmark::DoNotOptimize(bench.pixels.data());
         benchmark::ClobberMemory();
     }

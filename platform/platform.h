@@ -53,10 +53,10 @@ int WritePngPixmap(const TPixmap* pixmap, const std::string& path, int level);
 // Why the latest WritePngPixmap gave 0 or ReadPngPixmap gave null: the system's error number
 // (errno) of the first step that failed, one of the program's own codes below for a refusal the
 // system has no number for, or 0 when unknown (also after a success).
-constexpr int NotRegularFileError = 0x10001;    // a FIFO, a device, a folder where a file belongs
-constexpr int ReadOnlyFileError = 0x10002;      // the file itself may not be written
-constexpr int FolderNotWritableError = 0x10003; // the folder takes no new file
-constexpr int NotPictureError = 0x10004;        // the file is not a PNG picture, or is damaged
+constexpr int NotRegularFileError = 0x10001;     // a FIFO, a device, a folder where a file belongs
+constexpr int ReadOnlyFileError = 0x10002;       // the file itself may not be written
+constexpr int FolderNotWritableError = 0x10003;  // the folder takes no new file
+constexpr int NotPictureError = 0x10004;         // the file is not a PNG picture, or is damaged
 int LastFileError();
 // The reason for a file error number, as a short text for a message ("the disk is full").
 std::string FileErrorText(int error);
@@ -66,6 +66,8 @@ std::string FileErrorText(int error);
 // recorded as commands and rasterized and presented by Flip only when it differs from the frame
 // shown last, so an editor at rest costs next to nothing.
 // ---------------------------------------------------------------------------------------------
+
+constexpr int SCREEN_WIDTH = 800, SCREEN_HEIGHT = 600;  // the one window size, in pixels: what every back end draws
 
 struct TRenderer;                        // a drawing back end; null means none
 TRenderer* Direct3D9Renderer();          // default back end: presents through the window's own surface
@@ -229,7 +231,7 @@ std::string GetCurrentDir();  // the working folder, "/" separators, no trailing
 // The folder's absolute path as the file system resolves it (every link, "." and ".." followed);
 // "" when the path does not lead to a folder.
 std::string RealFolderPath(const std::string& path);
-int PathExists(const std::string& path);  // 1 when anything is there, a dangling link included
+int PathExists(const std::string& path);      // 1 when anything is there, a dangling link included
 int IsSymbolicLink(const std::string& path);  // 1 when the path itself is a symbolic link
 // The file a write to path replaces: its symbolic links followed (the file need not exist), its
 // folder an absolute path as the file system resolves it; "" for a loop of links. A path whose

@@ -51,6 +51,7 @@ void PrintDimmedLabel(const char* name) {
 int main() {
     PrintNumber("CURSOR_Y", GRID_CURSOR_Y);
     PrintNumber("ROW_PITCH", GRID_ROW_HEIGHT);
+    PrintNumber("ROW_NUMBER_X", GRID_ROW_NUMBER_X);
     PrintNumber("CHANNEL_X0", GRID_FIRST_CHANNEL_X);
     PrintNumber("CHANNEL_PITCH", GRID_CHANNEL_WIDTH);
     PrintNumber("COLUMN_PITCH", GRID_COLUMN_WIDTH);
@@ -58,8 +59,8 @@ int main() {
     // the next row's text.
     PrintNumber("CURSOR_ROWS", GRID_BOX_TOP + GRID_BOX_HEIGHT - 1 - GRID_CURSOR_Y);
     PrintNumber("GRID_ROWS", GRID_ROW_HEIGHT);
-    PrintNumber("SCREEN_WIDTH", ScreenWidth);
-    PrintNumber("SCREEN_HEIGHT", ScreenHeight);
+    PrintNumber("SCREEN_WIDTH", SCREEN_WIDTH);
+    PrintNumber("SCREEN_HEIGHT", SCREEN_HEIGHT);
     PrintNumber("PANEL_HEIGHT", PanelHeight);
     // The text tops of the file-name label (anchored at its vertical centre) and of the status
     // bar, and the status bar's text rows inside the window.
@@ -67,7 +68,7 @@ int main() {
     PrintNumber("FILE_LABEL_Y", FileLabelCentreY - TEXT_CELL_HEIGHT / 2);
     PrintNumber("STATUS_X", StatusTextX);
     PrintNumber("STATUS_Y", StatusBarTop);
-    PrintNumber("STATUS_ROWS", ScreenHeight - StatusBarTop);
+    PrintNumber("STATUS_ROWS", SCREEN_HEIGHT - StatusBarTop);
     HeadlessReset();
     PrintSchemeColour("WHITE", KIND_CURSOR_FIELD);
     PrintSchemeColour("YELLOW", KIND_CURSOR_ROW_OR_MUTED);

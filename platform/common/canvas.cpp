@@ -159,8 +159,8 @@ void RasterizeRect(const Target& target, const DrawCommand& command, Paint& pain
     if (bottom < top) std::swap(top, bottom);
     left = std::max(left, 0);
     top = std::max(top, 0);
-    right = std::min(right, CANVAS_WIDTH);
-    bottom = std::min(bottom, CANVAS_HEIGHT);
+    right = std::min(right, SCREEN_WIDTH);
+    bottom = std::min(bottom, SCREEN_HEIGHT);
     if (left >= right || top >= bottom) return;
     PreparePaint(paint, command.red, command.green, command.blue, OpacityOf(command));
     if (paint.invisible) return;
@@ -175,12 +175,12 @@ void RasterizeRect(const Target& target, const DrawCommand& command, Paint& pain
 }
 
 void RasterizeGlyph(const Target& target, uint16_t glyphIndex, int left, int top, const Paint& paint) {
-    if (left >= CANVAS_WIDTH || left + GLYPH_WIDTH <= 0) return;
-    const int firstRow = std::max(0, -top), endRow = std::min(GLYPH_HEIGHT, CANVAS_HEIGHT - top);
+    if (left >= SCREEN_WIDTH || left + GLYPH_WIDTH <= 0) return;
+    const int firstRow = std::max(0, -top), endRow = std::min(GLYPH_HEIGHT, SCREEN_HEIGHT - top);
     // Columns outside the canvas are masked off the glyph's bits.
     unsigned columnMask = 0xFF;
     if (left < 0) columnMask &= 0xFFu >> -left;
-    if (left + GLYPH_WIDTH > CANVAS_WIDTH) columnMask &= (0xFFu << (left + GLYPH_WIDTH - CANVAS_WIDTH)) & 0xFF;
+    if (left + GLYPH_WIDTH > SCREEN_WIDTH) columnMask &= (0xFFu << (left + GLYPH_WIDTH - SCREEN_WIDTH)) & 0xFF;
     const unsigned char* glyph = FontGlyphs[glyphIndex];
     for (int row = firstRow; row < endRow; ++row) {
         unsigned bits = glyph[row] & columnMask;
@@ -196,14 +196,14 @@ void RasterizeGlyph(const Target& target, uint16_t glyphIndex, int left, int top
 void RasterizeText(const Target& target, const DrawCommand& command, const std::vector<uint16_t>& glyphs,
                    Paint& paint) {
     const int top = PixelOf(command.y);
-    if (top >= CANVAS_HEIGHT || top + GLYPH_HEIGHT <= 0) return;
+    if (top >= SCREEN_HEIGHT || top + GLYPH_HEIGHT <= 0) return;
     const int left = PixelOf(command.x);
     PreparePaint(paint, command.red, command.green, command.blue, OpacityOf(command));
     if (paint.invisible) return;
     const uint16_t* text = glyphs.data() + command.textStart;
     for (uint32_t i = 0; i < command.textLength; ++i) {
         const long long glyphLeft = left + static_cast<long long>(i) * GLYPH_WIDTH;
-        if (glyphLeft >= CANVAS_WIDTH) break;
+        if (glyphLeft >= SCREEN_WIDTH) break;
         RasterizeGlyph(target, text[i], static_cast<int>(glyphLeft), top, paint);
     }
 }
@@ -213,8 +213,8 @@ void RasterizeText(const Target& target, const DrawCommand& command, const std::
 // pixels that are fully transparent, which keeps masked shapes.
 void RasterizeImage(const Target& target, const DrawCommand& command) {
     const int left = PixelOf(command.x), top = PixelOf(command.y);
-    const int firstX = std::max(0, -left), endX = std::min(command.frameWidth, CANVAS_WIDTH - left);
-    const int firstY = std::max(0, -top), endY = std::min(command.frameHeight, CANVAS_HEIGHT - top);
+    const int firstX = std::max(0, -left), endX = std::min(command.frameWidth, SCREEN_WIDTH - left);
+    const int firstY = std::max(0, -top), endY = std::min(command.frameHeight, SCREEN_HEIGHT - top);
     if (firstX >= endX || firstY >= endY) return;
     const double opacity = OpacityOf(command);
     if (opacity <= 0.0) return;
@@ -274,8 +274,8 @@ uint16_t GlyphOf(uint32_t code) {
 // Cells from the text's start up to the canvas's right edge; those beyond are never seen.
 size_t VisibleCells(double x) {
     const long long left = PixelOf(x);
-    if (left >= CANVAS_WIDTH) return 0;
-    return static_cast<size_t>((CANVAS_WIDTH - left + GLYPH_WIDTH - 1) / GLYPH_WIDTH);
+    if (left >= SCREEN_WIDTH) return 0;
+    return static_cast<size_t>((SCREEN_WIDTH - left + GLYPH_WIDTH - 1) / GLYPH_WIDTH);
 }
 
 }  // namespace
@@ -371,7 +371,7 @@ bool CanvasFrameChanged() {
 void CanvasRasterize(uint32_t* pixels, int pitchWords) {
     if (!pixels) return;
     const Target target{pixels, pitchWords};
-    for (int y = 0; y < CANVAS_HEIGHT; ++y) std::fill(target.Row(y), target.Row(y) + CANVAS_WIDTH, BLACK);
+    for (int y = 0; y < SCREEN_HEIGHT; ++y) std::fill(target.Row(y), target.Row(y) + SCREEN_WIDTH, BLACK);
     static Paint paint;  // large tables, reused rather than rebuilt on the stack for every command
     const RecordedFrame& frame = TheCanvas.current;
     for (const DrawCommand& command : frame.commands) {

@@ -6,13 +6,12 @@
 
 #include <cstdint>
 
-constexpr int CANVAS_WIDTH = 800;
-constexpr int CANVAS_HEIGHT = 600;
+#include "platform/platform.h"
 
 // True when the commands recorded since the last Cls differ from those of the frame last marked
 // shown (or when no frame has been shown yet).
 bool CanvasFrameChanged();
-// Draws the recorded frame into pixels: CANVAS_WIDTH x CANVAS_HEIGHT words 0x00RRGGBB, row by
+// Draws the recorded frame into pixels: SCREEN_WIDTH x SCREEN_HEIGHT words 0x00RRGGBB, row by
 // row, with the given row pitch in words. Everything is clipped to the canvas.
 void CanvasRasterize(uint32_t* pixels, int pitchWords);
 // Remembers the recorded frame as the one on screen, for CanvasFrameChanged.

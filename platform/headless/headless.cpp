@@ -40,7 +40,7 @@ struct HeadlessState {
 };
 
 HeadlessState Headless;
-std::vector<uint32_t> Framebuffer(static_cast<size_t>(CANVAS_WIDTH) * CANVAS_HEIGHT, 0);
+std::vector<uint32_t> Framebuffer(static_cast<size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT, 0);
 
 void Advance(int millis) { Headless.clock += static_cast<uint32_t>(millis); }
 
@@ -96,22 +96,22 @@ void Flip(int sync) {
     if (++Headless.flipsSinceEvents >= FLIPS_THAT_SEE_A_BATCH) StartEvents();
     if (sync == FLIP_PACED) Advance(PacerWaitBeforeShow(WindowPacer(), ClockMillis()));
     if (!CanvasFrameChanged()) return;
-    CanvasRasterize(Framebuffer.data(), CANVAS_WIDTH);
+    CanvasRasterize(Framebuffer.data(), SCREEN_WIDTH);
     CanvasMarkShown();
     ++Headless.framesPresented;
 }
 
-void HeadlessRasterize() { CanvasRasterize(Framebuffer.data(), CANVAS_WIDTH); }
+void HeadlessRasterize() { CanvasRasterize(Framebuffer.data(), SCREEN_WIDTH); }
 
 uint32_t HeadlessPixel(int x, int y) {
-    if (x < 0 || y < 0 || x >= CANVAS_WIDTH || y >= CANVAS_HEIGHT) return 0;
-    return Framebuffer[static_cast<size_t>(y) * CANVAS_WIDTH + x];
+    if (x < 0 || y < 0 || x >= SCREEN_WIDTH || y >= SCREEN_HEIGHT) return 0;
+    return Framebuffer[static_cast<size_t>(y) * SCREEN_WIDTH + x];
 }
 
 const uint32_t* HeadlessFramebuffer() { return Framebuffer.data(); }
 
 bool HeadlessSaveFrame(const std::string& path) {
-    auto picture = TPixmap::Create(CANVAS_WIDTH, CANVAS_HEIGHT, TPixmap::FORMAT_RGBA8888, 4);
+    auto picture = TPixmap::Create(SCREEN_WIDTH, SCREEN_HEIGHT, TPixmap::FORMAT_RGBA8888, 4);
     if (!picture) return false;
     for (size_t i = 0; i < Framebuffer.size(); ++i) picture->pixels[i] = Framebuffer[i] | OPAQUE_ALPHA;
     return WritePngPixmap(picture.get(), path, SAVED_FRAME_LEVEL) == 1;

@@ -103,7 +103,7 @@ void StartRenderer(const char* sdlDriver) {
     TheWindow.renderer = SDL_CreateRenderer(TheWindow.window, index, 0);  // no vsync: Flip paces itself
     if (!TheWindow.renderer) return;
     TheWindow.texture = SDL_CreateTexture(TheWindow.renderer, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                          CANVAS_WIDTH, CANVAS_HEIGHT);
+                                          SCREEN_WIDTH, SCREEN_HEIGHT);
     if (!TheWindow.texture) DestroyRenderer();
 }
 
@@ -115,14 +115,14 @@ SDL_Window* CreateHiddenWindow(int width, int height, Uint32 flags) {
 // The canvas words go straight into a surface that stores 32-bit XRGB rows at least as large.
 bool TakesCanvasWords(const SDL_Surface* surface) {
     return surface->format->format == SDL_PIXELFORMAT_XRGB8888 && surface->pitch % 4 == 0 &&
-           surface->w >= CANVAS_WIDTH && surface->h >= CANVAS_HEIGHT;
+           surface->w >= SCREEN_WIDTH && surface->h >= SCREEN_HEIGHT;
 }
 
 SDL_Surface* StagingSurface() {
     if (!TheWindow.stagingSurface) {
-        TheWindow.staging.assign(static_cast<size_t>(CANVAS_WIDTH) * CANVAS_HEIGHT, 0);
+        TheWindow.staging.assign(static_cast<size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT, 0);
         TheWindow.stagingSurface = SDL_CreateRGBSurfaceWithFormatFrom(
-            TheWindow.staging.data(), CANVAS_WIDTH, CANVAS_HEIGHT, 32, CANVAS_WIDTH * 4, SDL_PIXELFORMAT_XRGB8888);
+            TheWindow.staging.data(), SCREEN_WIDTH, SCREEN_HEIGHT, 32, SCREEN_WIDTH * 4, SDL_PIXELFORMAT_XRGB8888);
     }
     return TheWindow.stagingSurface;
 }
@@ -138,7 +138,7 @@ void PresentThroughSurface() {
     } else {
         SDL_Surface* staging = StagingSurface();
         if (!staging) return;
-        CanvasRasterize(TheWindow.staging.data(), CANVAS_WIDTH);
+        CanvasRasterize(TheWindow.staging.data(), SCREEN_WIDTH);
         SDL_BlitSurface(staging, nullptr, surface, nullptr);  // converts to the window's format
     }
     SDL_UpdateWindowSurface(TheWindow.window);
@@ -150,7 +150,7 @@ void PresentThroughRenderer() {
     if (SDL_LockTexture(TheWindow.texture, nullptr, &pixels, &pitch) != 0) return;
     CanvasRasterize(static_cast<uint32_t*>(pixels), pitch / 4);
     SDL_UnlockTexture(TheWindow.texture);
-    const SDL_Rect canvas{0, 0, CANVAS_WIDTH, CANVAS_HEIGHT};
+    const SDL_Rect canvas{0, 0, SCREEN_WIDTH, SCREEN_HEIGHT};
     SDL_RenderClear(TheWindow.renderer);
     SDL_RenderCopy(TheWindow.renderer, TheWindow.texture, nullptr, &canvas);
     SDL_RenderPresent(TheWindow.renderer);

@@ -72,8 +72,8 @@ TEST_F(PlatformCanvas, ClsClearsToBlackAndRectsRoundRealCoordinatesToTheNearestP
     EXPECT_EQ(HeadlessPixel(10, 20), BLACK);
     EXPECT_EQ(HeadlessPixel(10, 24), BLACK);
     int painted = 0;
-    for (int y = 0; y < CANVAS_HEIGHT; ++y)
-        for (int x = 0; x < CANVAS_WIDTH; ++x) painted += HeadlessPixel(x, y) != BLACK;
+    for (int y = 0; y < SCREEN_HEIGHT; ++y)
+        for (int x = 0; x < SCREEN_WIDTH; ++x) painted += HeadlessPixel(x, y) != BLACK;
     EXPECT_EQ(painted, 6 * 3);
     Cls();
     HeadlessRasterize();
