@@ -166,18 +166,15 @@ void HandleEditPress(const TKeyPress& press, int shownPattern) {
 
 }  // namespace
 
-// The status text of the column is set before the entries, so in the effect column it follows
-// the value from before this frame's keys.
+// The status text is set before the entries, so in the effect column it follows the value from
+// before this frame's keys; no press of this stage starts or stops playback.
 void HandleEditKeys() {
     const int shownPattern = EditPattern;
-    if (PlayerState == STATE_EDITING) {
-        UpdateCursorCell(shownPattern);
-        SetStatusText();
-    }
+    if (PlayerState == STATE_EDITING) UpdateCursorCell(shownPattern);
+    SetStatusText();
     TKeyPress press;
     while (TakeNextPress(IsEditorPress, press)) HandleEditPress(press, shownPattern);
     SampleModifiers();
-    if (PlayerState != STATE_EDITING) SetStatusText();
 }
 
 void EnterNote(int note, int volume) {

@@ -4,8 +4,6 @@
 
 namespace {
 
-bool IsModifierKey(int key) { return key >= VK_LSHIFT && key <= VK_RMENU; }
-
 // A modifier's own press does nothing: what it means is in the presses made while it is down.
 int NextPressIndex() {
     for (int index = 0; index < KeyPressCount();) {

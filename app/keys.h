@@ -2,7 +2,9 @@
 // down at its press. Every stage of the frame takes, from the oldest press on, the presses it
 // owns and stops at the first press that another stage owns. So the presses act in the order
 // typed across the stages, and those typed after a later stage's press wait for the next frame.
-// The presses that the editor keeps for later (typed during playback) are passed over by all.
+// The presses that the editor keeps for later (its keys typed during playback, a keypad digit in
+// the note column) are passed over by all; a full queue lets its oldest press go, so they never
+// keep a new press out.
 #pragma once
 
 #include "platform/platform.h"

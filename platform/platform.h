@@ -189,6 +189,8 @@ struct TKeyPress {
                         // prints no Latin letter; NoLetter for the other keys
     int modifiers = 0;  // ModCtrl | ModShift | ModAlt down when the key went down
 };
+// Shift, Ctrl or Alt, either side: its own press says nothing, the presses made under it do.
+bool IsModifierKey(int key);
 int KeyPressCount();              // presses not taken yet (auto-repeat never counts)
 TKeyPress KeyPressAt(int index);  // 0 the oldest; an empty press outside 0..KeyPressCount()-1
 void TakeKeyPress(int index);     // removes that press; the later ones move up

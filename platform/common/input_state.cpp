@@ -40,12 +40,6 @@ InputState Input;
 bool IsKeyCode(int key) { return key >= 0 && key < KEY_CODE_COUNT; }
 bool IsMouseButton(int button) { return button == MOUSE_LEFT || button == MOUSE_RIGHT; }
 
-bool IsModifier(int key) {
-    for (const Modifier& modifier : MODIFIERS)
-        if (modifier.key == key) return true;
-    return false;
-}
-
 // Down now as the program sees keys: a key forgotten by ClearKeyState is up.
 bool DownNow(int key) { return Input.keys[key].down && !Input.keys[key].ignoredUntilRelease; }
 
@@ -77,7 +71,7 @@ void InputKeyPressed(int key, int letter) {
     KeyState& k = Input.keys[key];
     // A press without a release in between is a repeat, whatever the event pump believed.
     if (k.down) return;
-    if (!IsModifier(key)) MarkPressedUnderModifiers();
+    if (!IsModifierKey(key)) MarkPressedUnderModifiers();
     if (static_cast<int>(Input.presses.size()) == KeyPressCapacity) Input.presses.pop_front();
     Input.presses.push_back(TKeyPress{key, letter, ModifiersDownNow()});
     k.down = k.downInBatch = true;
@@ -87,14 +81,14 @@ void InputKeyPressed(int key, int letter) {
 void InputKeyReleased(int key) {
     if (!IsKeyCode(key)) return;
     KeyState& k = Input.keys[key];
-    const bool heldBack = IsModifier(key) ? k.pressedUnder : k.downInBatch;
+    const bool heldBack = IsModifierKey(key) ? k.pressedUnder : k.downInBatch;
     k.releaseHeldBack = DownNow(key) && heldBack;
     k.down = false;
     k.ignoredUntilRelease = false;
 }
 
 void InputModifierHeld(int key, bool down) {
-    if (!IsModifier(key)) return;
+    if (!IsModifierKey(key)) return;
     KeyState& k = Input.keys[key];
     k.down = down;
     k.releaseHeldBack = false;
@@ -115,6 +109,12 @@ void InputMousePressed(int button) {
 void InputCloseRequested() { ++Input.closeRequests; }
 
 void InputReset() { Input = InputState{}; }
+
+bool IsModifierKey(int key) {
+    for (const Modifier& modifier : MODIFIERS)
+        if (modifier.key == key) return true;
+    return false;
+}
 
 int KeyPressCount() {
     Input.asked = true;
@@ -157,8 +157,8 @@ void ClearKeyState() {
     Input.presses.clear();
     for (int key = 0; key < KEY_CODE_COUNT; ++key) {
         KeyState& k = Input.keys[key];
-        if (k.down && !IsModifier(key)) k.ignoredUntilRelease = true;
-        if (!IsModifier(key)) k.releaseHeldBack = false;
+        if (k.down && !IsModifierKey(key)) k.ignoredUntilRelease = true;
+        if (!IsModifierKey(key)) k.releaseHeldBack = false;
     }
 }
 

@@ -110,10 +110,14 @@ int RunModal(GtkWidget* dialog, unsigned long parentWindow, int wantedWidth, int
 }
 
 // The dialog is gone from the screen when this returns, so the program window can take the
-// keyboard back at once.
+// keyboard back at once. The pending events need not flush GTK's own connection (now and then
+// the dialog stayed on the screen, answered and destroyed, until the next dialog), so the X
+// server is waited for until it has taken the dialog down.
 void CloseModal(GtkWidget* dialog) {
+    GdkDisplay* display = gtk_widget_get_display(dialog);
     gtk_widget_destroy(dialog);
     while (gtk_events_pending()) gtk_main_iteration();
+    gdk_display_sync(display);
 }
 
 void AddFilters(GtkFileChooser* chooser, const char* filter) {

@@ -10,6 +10,7 @@
 #include "app/program.h"
 #include "app/song_image.h"
 #include "app/state.h"
+#include "platform/common/input_state.h"
 #include "support/fresh_program.h"
 #include "support/key_events.h"
 
@@ -143,6 +144,31 @@ TEST_F(KeyOrder, EveryPressActsOnceInOrderWithItsModifiers) {
         ASSERT_TRUE(LastLoadSucceeded);
         EXPECT_EQ(ChannelZero(), c.saved);
     }
+}
+
+// Letters typed through a long playback wait for its stop. Beyond the queue's capacity the oldest
+// go, so the Space that stops still counts, every kept letter is entered once after it, and Esc
+// then quits: a full queue never leaves the keys dead.
+TEST_F(KeyOrder, AFullQueueStillStopsEntersTheNewestAndQuits) {
+    HeadlessReset();
+    ResetProgramState();
+    StartUp();
+    ScriptKeys(Tap(VK_SPACE));
+    EXPECT_EQ(RunFrame(), 0);
+    ASSERT_EQ(PlayerState, STATE_PATTERN);
+    KeyEvents letters;
+    for (int i = 0; i < KeyPressCapacity + 10; ++i) letters = letters + Tap('Q');
+    ScriptKeys(letters);
+    EXPECT_EQ(RunFrame(), 0);
+    ScriptKeys(Tap(VK_SPACE));
+    EXPECT_EQ(RunFrame(), 0);
+    EXPECT_EQ(PlayerState, STATE_EDITING);
+    EXPECT_EQ(RunFrame(), 0);
+    const int kept = KeyPressCapacity - 1;  // the Space took one place
+    EXPECT_EQ(CursorRow, kept % RowCount);
+    EXPECT_EQ(KeyPressCount(), 0);
+    ScriptKeys(Tap(VK_ESCAPE));
+    EXPECT_EQ(RunFrame(), 1);
 }
 
 }  // namespace

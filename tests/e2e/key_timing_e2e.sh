@@ -110,7 +110,11 @@ roads_check '[ "$values" = "$TYPED" ]' "the song saved by a fast Ctrl+S holds $(
 
 # Channel 1, then the command letters typed during pattern play, and a Ctrl held afterwards: no
 # command runs; after the stop the letters are notes, one row each, in the order typed.
-e2e_key Right Right Right
+# Right drops the keys pending with it, so each key waits until the one before it is seen.
+for column in "Volume " "Effect " "Note "; do
+    e2e_key Right
+    roads_wait_status "$column" 10 right
+done
 e2e_key space
 roads_wait_status "Playing Pattern" 10 playing
 e2e_key s x c v n w o l
