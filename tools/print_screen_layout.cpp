@@ -58,6 +58,7 @@ int main() {
     // Text rows of the cursor row above the cursor box's lower edge, and of any other row above
     // the next row's text.
     PrintNumber("CURSOR_ROWS", GRID_BOX_TOP + GRID_BOX_HEIGHT - 1 - GRID_CURSOR_Y);
+    PrintNumber("BAND_TOP", GRID_BOX_TOP);  // the cursor-row band's top: nothing above it reaches into the band
     PrintNumber("GRID_ROWS", GRID_ROW_HEIGHT);
     PrintNumber("SCREEN_WIDTH", SCREEN_WIDTH);
     PrintNumber("SCREEN_HEIGHT", SCREEN_HEIGHT);

@@ -28,7 +28,7 @@ song_values() { roads_png "$E2E_PROGRAM/tunes/mine.png" --nonzero | grep -v '^co
 
 cursor_row_is() {
     roads_shot cursor
-    [ "$(roads_cursor_text 4 2 $ROADS_WHITE)" = "$1" ]
+    [ "$(roads_row_number)" = "$1" ]
 }
 
 # Row ROW of channel 0 shows NOTE while the cursor stands on row CURSOR.

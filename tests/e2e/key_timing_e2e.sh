@@ -28,7 +28,7 @@ song_values() {
 
 cursor_row_is() {
     roads_shot cursor
-    [ "$(roads_cursor_text 4 2 $ROADS_WHITE)" = "$1" ]
+    [ "$(roads_row_number)" = "$1" ]
 }
 
 file_label_shows_mine() {

@@ -17,14 +17,17 @@ roads_settings "TUNE=none"
 roads_start
 
 note_x=$(roads_channel_x 0)
-volume_x=$((note_x + 32))
+volume_x=$(roads_field_x 0 1)
 
 # Before the key: the editor on an empty song, cursor on row 0 in channel 0's note field.
 roads_wait_status "Note " 10 before
-roads_check '[ "$(roads_cursor_text 4 2 $ROADS_WHITE)" = "00" ]' "the cursor row is not row 0 at start"
+roads_check '[ "$(roads_row_number)" = "00" ]' "the cursor row is not row 0 at start"
 roads_check '[ "$(roads_cursor_text $note_x 3 $ROADS_WHITE)" = " - " ]' "the cursor's note field is not an empty note"
 roads_check '[ "$(roads_cursor_text $volume_x 2 $ROADS_YELLOW)" = "00" ]' "the cursor row's volume is not 00"
-roads_check '[ "$(roads_count 0 388 800 10 $ROADS_BLACK)" -eq 8000 ]' "something is drawn above the cursor row of row 0"
+above_y=$(roads_row_y -1 0)
+above_rows=$((ROADS_BAND_TOP - above_y))
+roads_check '[ "$(roads_count 0 $above_y $ROADS_SCREEN_WIDTH $above_rows $ROADS_BLACK)" -eq $((ROADS_SCREEN_WIDTH * above_rows)) ]' \
+    "something is drawn above the cursor row of row 0"
 roads_keep_shot before
 
 # Some recording first, all of it silent: nothing plays in an empty song.
@@ -42,7 +45,7 @@ e2e_key q
 roads_wait_grid_text "$note_x" 0 1 "$ROADS_ORANGE" "C-4" 10 after
 roads_check '[ "$(roads_grid_text $volume_x 0 1 2 $ROADS_ORANGE)" = "30" ]' "the typed note's volume is not 30"
 roads_check '[ "$(roads_grid_text 4 0 1 2 $ROADS_BLUE)" = "00" ]' "the typed row is not numbered 00"
-roads_check '[ "$(roads_cursor_text 4 2 $ROADS_WHITE)" = "01" ]' "the cursor did not move down to row 1"
+roads_check '[ "$(roads_row_number)" = "01" ]' "the cursor did not move down to row 1"
 roads_check '[ "$(roads_cursor_text $note_x 3 $ROADS_WHITE)" = " - " ]' "the new cursor row is not empty"
 roads_keep_shot after
 

@@ -15,7 +15,7 @@ QUIET_MS=300         # listened to after that
 roads_fresh_copy
 roads_start
 roads_wait_status "Note " 10 editing
-roads_check '[ "$(roads_cursor_text 4 2 $ROADS_WHITE)" = "00" ]' "the cursor row is not row 0 at start"
+roads_check '[ "$(roads_row_number)" = "00" ]' "the cursor row is not row 0 at start"
 roads_wait_audio_frames $((ROADS_RATE / 4)) 10
 
 play_frame=$(roads_audio_frames)
@@ -29,7 +29,7 @@ first_shot=""
 deadline=$(e2e_deadline 10)
 while :; do
     roads_shot follow
-    row=$(roads_cursor_text 4 2 $ROADS_WHITE)
+    row=$(roads_row_number)
     if [[ "$row" =~ ^[0-9][0-9]$ ]]; then
         if [ -z "$first_row" ]; then
             first_row=$row

@@ -55,7 +55,7 @@ roads_type_c4_d4 "$(roads_channel_x 0)"
 e2e_click $(($(roads_channel_x 1) + ROADS_COLUMN_PITCH / 2)) $((ROADS_CURSOR_Y + ROADS_ROW_PITCH / 2))
 cursor_in_channel_1() {
     roads_shot clicked
-    [ "$(roads_cursor_text $(roads_channel_x 1) 3 $ROADS_WHITE)" = " - " ] && [ "$(roads_cursor_text 4 2 $ROADS_WHITE)" = "02" ]
+    [ "$(roads_cursor_text $(roads_channel_x 1) 3 $ROADS_WHITE)" = " - " ] && [ "$(roads_row_number)" = "02" ]
 }
 roads_wait cursor_in_channel_1 10 "the click did not put the cursor on channel 1's note field of row 2"
 e2e_key e
@@ -108,7 +108,7 @@ e2e_move 400 300
 # The program window takes keys again: Z enters C-3 in channel 1, row 3.
 e2e_key z
 roads_wait_grid_text $(roads_channel_x 1) 3 4 $ROADS_ORANGE "C-3" 10 after-message
-roads_check '[ "$(roads_cursor_text 4 2 $ROADS_WHITE)" = "04" ]' "the cursor did not move on to row 4"
+roads_check '[ "$(roads_row_number)" = "04" ]' "the cursor did not move on to row 4"
 e2e_key Escape
 roads_wait_quit
 roads_check '[ "$(tail -c 2 "$E2E_PROGRAM/debug.txt" | od -An -c | tr -d " ")" = "\r\n" ]' "the log does not end with CR LF"

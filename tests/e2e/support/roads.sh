@@ -18,6 +18,7 @@
 #   roads_text X Y COUNT RRGGBB [ROWS]  the text drawn in that colour at (X, Y), read from
 #                                   ROADS_SHOT (only the top ROWS rows of its cells compared)
 #   roads_cursor_text X COUNT RRGGBB    the same on the cursor row
+#   roads_row_number                the cursor row's number, as the grid shows it
 #   roads_grid_text X ROW CURSOR_ROW COUNT RRGGBB   the same on any grid row
 #   roads_wait_grid_text X ROW CURSOR_ROW RRGGBB TEXT SECS [NAME]
 #   roads_wait_text X Y RRGGBB TEXT SECS [NAME [ROWS]]  shoots until that text is read there
@@ -39,7 +40,8 @@
 #
 # The grid's geometry and the screen's colours come from the program itself: roads_init runs
 # BUILD/print_screen_layout, whose NAME=VALUE lines become ROADS_NAME. Rows are ROADS_ROW_PITCH
-# apart with the cursor row's text top at ROADS_CURSOR_Y; channel ch starts at x ROADS_CHANNEL_X0
+# apart with the cursor row's text top at ROADS_CURSOR_Y and the cursor-row band's top at
+# ROADS_BAND_TOP; row numbers stand at x ROADS_ROW_NUMBER_X; channel ch starts at x ROADS_CHANNEL_X0
 # + ROADS_CHANNEL_PITCH ch, its volume and effect fields ROADS_COLUMN_PITCH and twice that further.
 # Colours (RRGGBB): ROADS_WHITE (the field under the cursor), ROADS_YELLOW (the cursor row of the
 # cursor channel), ROADS_ORANGE (a filled cell of the cursor channel), ROADS_BLUE (a filled cell
@@ -225,6 +227,11 @@ roads_cursor_text() {
     roads_screen text "$ROADS_SHOT" "$ROADS_FONT" "$1" "$ROADS_CURSOR_Y" "$2" "$3" "$ROADS_CURSOR_ROWS"
 }
 
+# The cursor row's number, as the grid shows it left of the channels.
+roads_row_number() {
+    roads_cursor_text "$ROADS_ROW_NUMBER_X" 2 "$ROADS_WHITE"
+}
+
 roads_count() {
     roads_screen count "$ROADS_SHOT" "$@"
 }
@@ -276,8 +283,8 @@ roads_status_text() {
     roads_text "$ROADS_STATUS_X" "$ROADS_STATUS_Y" "$1" "$ROADS_BLACK" "$ROADS_STATUS_ROWS"
 }
 
-# Two note keys seen in one frame go into the same cell, and on a loaded machine a frame can
-# outlast the keys' spacing: the second waits until the first is in the grid.
+# Each note is seen in the grid before the next key goes, so a failure names the key that went
+# astray (key_order_e2e types notes with no delay at all).
 roads_type_c4_d4() {
     local x=${1:?roads_type_c4_d4 NOTE_X [NAME]} name=${2:-typed}
     e2e_key q
