@@ -139,7 +139,8 @@ void AddFilters(GtkFileChooser* chooser, const char* filter) {
 void KeepAcceptAvailable(GtkFileChooser*, gpointer button) { gtk_widget_set_sensitive(GTK_WIDGET(button), TRUE); }
 
 // GTK sets the start folder in the background, and reads a typed name against it: an Enter
-// before the folder is set leaves the dialog open. So the dialog shows only once it is set.
+// before the folder is set leaves the dialog open. So the dialog shows only once it is set; a
+// folder that is not there (GTK says so in the dialog) is not waited for.
 struct FolderWait {
     bool over = false;
     guint timer = 0;
@@ -154,7 +155,8 @@ void SetStartFolder(GtkFileChooser* chooser, const char* folder) {
     FolderWait wait;
     const gulong handler = g_signal_connect(chooser, "current-folder-changed", G_CALLBACK(FolderSet), &wait);
     wait.timer = g_timeout_add(FOLDER_WAIT_MS, FolderWaitTimedOut, &wait);
-    if (gtk_file_chooser_set_current_folder(chooser, folder))
+    const bool isFolder = g_file_test(folder, G_FILE_TEST_IS_DIR);
+    if (gtk_file_chooser_set_current_folder(chooser, folder) && isFolder)
         while (!wait.over) g_main_context_iteration(nullptr, TRUE);
     if (wait.timer) g_source_remove(wait.timer);
     g_signal_handler_disconnect(chooser, handler);
