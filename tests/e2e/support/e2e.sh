@@ -351,6 +351,9 @@ e2e_wait_file() {
     done
 }
 
+# In the Open dialog a typed name is GTK's search, and Enter opens the file only once the search
+# shows it; the name is given that moment. (The Save dialog takes the Enter at once: window_e2e.)
+readonly E2E_NAME_SETTLE_SECONDS=0.6
 readonly E2E_ENTER_RETRY_SECONDS=4
 
 e2e_submit_file_dialog() {
@@ -362,6 +365,7 @@ e2e_submit_file_dialog() {
         e2e_key Escape
     else
         [ -n "$text" ] && e2e_type "$text"
+        sleep "$E2E_NAME_SETTLE_SECONDS"
         e2e_return_until_gone "$dialog"
     fi
     e2e_wait_gone "$dialog"
