@@ -20,6 +20,8 @@ namespace {
 
 constexpr int FILE_DIALOG_WIDTH = 700;
 constexpr int FILE_DIALOG_HEIGHT = 500;
+// A start folder GTK has not set by then (it could not read it) no longer holds the dialog back.
+constexpr guint FOLDER_WAIT_MS = 5000;
 
 bool GtkRunning = false;  // OstinadeDialogsStart succeeded: GTK may be called
 
@@ -50,12 +52,17 @@ gboolean TraceKey(GtkWidget*, GdkEventKey* event, gpointer kind) {
     Trace(static_cast<const char*>(kind), event->keyval);
     return FALSE;
 }
-gboolean TraceFocus(GtkWidget*, GdkEventFocus*, gpointer) {
-    Trace("focus-in");
+gboolean TraceFocus(GtkWidget*, GdkEventFocus* event, gpointer) {
+    Trace(event->in ? "focus-in" : "focus-out");
     return FALSE;
 }
 void TraceResponse(GtkDialog*, gint response, gpointer) { Trace("response", static_cast<guint>(response)); }
 void TraceFolder(GtkFileChooser*, gpointer) { Trace("folder-set"); }
+// Every response asked for, also one the file chooser holds back (to look at the name first) or stops.
+gboolean TraceResponseAsked(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
+    if (count > 1) Trace("response-asked", static_cast<guint>(g_value_get_int(&values[1])));
+    return TRUE;
+}
 
 gboolean TakeFocusWhenMapped(GtkWidget* widget, GdkEvent*, gpointer) {
     Trace("mapped");
@@ -101,6 +108,7 @@ int RunModal(GtkWidget* dialog, unsigned long parentWindow, int wantedWidth, int
     g_signal_connect(dialog, "key-press-event", G_CALLBACK(TraceKey), const_cast<char*>("press"));
     g_signal_connect(dialog, "key-release-event", G_CALLBACK(TraceKey), const_cast<char*>("release"));
     g_signal_connect(dialog, "focus-in-event", G_CALLBACK(TraceFocus), nullptr);
+    g_signal_connect(dialog, "focus-out-event", G_CALLBACK(TraceFocus), nullptr);
     g_signal_connect(dialog, "response", G_CALLBACK(TraceResponse), nullptr);
     gtk_widget_realize(dialog);
     KeepAbove(dialog, parentWindow);
@@ -129,6 +137,35 @@ void AddFilters(GtkFileChooser* chooser, const char* filter) {
     }
 }
 
+// GTK greys the accept button from each key typed in the name until a moment after the last,
+// and an Enter meanwhile does nothing at all: a quick hand's Enter was lost. The button stays
+// available; GTK still reads the name on Enter and keeps the dialog open for an empty one.
+void KeepAcceptAvailable(GtkFileChooser*, gpointer button) { gtk_widget_set_sensitive(GTK_WIDGET(button), TRUE); }
+
+// GTK sets the start folder in the background, and reads a typed name against it: an Enter
+// before the folder is set leaves the dialog open. So the dialog shows only once it is set; a
+// folder that is not there (GTK says so in the dialog) is not waited for.
+struct FolderWait {
+    bool over = false;
+    guint timer = 0;
+};
+void FolderSet(GtkFileChooser*, gpointer wait) { static_cast<FolderWait*>(wait)->over = true; }
+gboolean FolderWaitTimedOut(gpointer wait) {
+    static_cast<FolderWait*>(wait)->timer = 0;
+    static_cast<FolderWait*>(wait)->over = true;
+    return G_SOURCE_REMOVE;
+}
+void SetStartFolder(GtkFileChooser* chooser, const char* folder) {
+    FolderWait wait;
+    const gulong handler = g_signal_connect(chooser, "current-folder-changed", G_CALLBACK(FolderSet), &wait);
+    wait.timer = g_timeout_add(FOLDER_WAIT_MS, FolderWaitTimedOut, &wait);
+    const bool isFolder = g_file_test(folder, G_FILE_TEST_IS_DIR);
+    if (gtk_file_chooser_set_current_folder(chooser, folder) && isFolder)
+        while (!wait.over) g_main_context_iteration(nullptr, TRUE);
+    if (wait.timer) g_source_remove(wait.timer);
+    g_signal_handler_disconnect(chooser, handler);
+}
+
 // A copy the caller frees with OstinadeDialogsFree, whatever allocator GLib uses.
 char* ChosenFile(GtkFileChooser* chooser) {
     gchar* name = gtk_file_chooser_get_filename(chooser);
@@ -148,7 +185,11 @@ int OstinadeDialogsStart(int x11Only) {
     static const bool started = [x11Only] {
         if (x11Only) gdk_set_allowed_backends("x11");
         gtk_disable_setlocale();  // number parsing stays "C"
-        return gtk_init_check(nullptr, nullptr) == TRUE;
+        if (gtk_init_check(nullptr, nullptr) != TRUE) return false;
+        g_type_class_ref(GTK_TYPE_DIALOG);  // its signals exist once its class does; kept for the process
+        g_signal_add_emission_hook(g_signal_lookup("response", GTK_TYPE_DIALOG), 0, TraceResponseAsked, nullptr,
+                                   nullptr);
+        return true;
     }();
     GtkRunning = started;
     return started ? 1 : 0;
@@ -169,7 +210,9 @@ char* OstinadeRequestFile(const char* title, const char* filter, int save, const
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, FALSE);
     AddFilters(chooser, filter);
     g_signal_connect(chooser, "current-folder-changed", G_CALLBACK(TraceFolder), nullptr);
-    if (startPath && *startPath) gtk_file_chooser_set_current_folder(chooser, startPath);
+    g_signal_connect(chooser, "selection-changed", G_CALLBACK(KeepAcceptAvailable),
+                     gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT));
+    if (startPath && *startPath) SetStartFolder(chooser, startPath);
 
     char* path = nullptr;
     if (RunModal(dialog, parentWindow, FILE_DIALOG_WIDTH, FILE_DIALOG_HEIGHT) == GTK_RESPONSE_ACCEPT)

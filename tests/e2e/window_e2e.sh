@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The program window under a bare X server: its title, size and place, the same picture through
 # every back end, the three ways to quit (Esc, Alt+F4, the close request), each with exit
-# code 0, and the keyboard passing to a dialog and back. Usage: window_e2e.sh PROGRAM_DIR [BUILD_DIR]
+# code 0, the keyboard passing to a dialog and back, and a file dialog closing on the one Enter
+# of a name typed quickly. Usage: window_e2e.sh PROGRAM_DIR [BUILD_DIR]
 set -u
 source "$(dirname "$0")/support/e2e.sh" || exit 1
 e2e_init "$1"
@@ -68,6 +69,18 @@ e2e_answer_file_dialog "Save Duvov-Ove" tune
 e2e_wait_file "$E2E_PROGRAM/tunes/tune.png"
 e2e_click "$FILE_LABEL_X" "$FILE_LABEL_Y"
 e2e_dismiss_message
+
+# --- a quick hand: the name typed and Enter pressed at once, as soon as the dialog has the
+# keyboard. That one Enter closes the dialog and saves; no second Enter is given.
+e2e_key ctrl+a
+e2e_wait_window "Save Duvov-Ove"
+quick_dialog=$E2E_FOUND
+e2e_wait_focus "$quick_dialog"
+e2e_note "a name and Return at once to window $quick_dialog"
+e2e_key q u i c k Return
+e2e_wait_gone "$quick_dialog"
+e2e_wait_file "$E2E_PROGRAM/tunes/quick.png"
+e2e_wait_focus "$E2E_WINDOW"
 e2e_key Escape  # reaches the program only when the keyboard came back to it
 expect_clean_exit "Esc after the dialogs"
 

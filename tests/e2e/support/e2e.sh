@@ -62,6 +62,10 @@ E2E_RUNS=0
 
 e2e_fail() {
     echo "FAIL: $*" >&2
+    [ -n "${DISPLAY:-}" ] && echo "display: $(e2e_display_state)" >&2
+    if [ -n "${E2E_FAILURE_SHOTS:-}" ] && [ -n "${DISPLAY:-}" ]; then
+        mkdir -p "$E2E_FAILURE_SHOTS" && import -window root "$E2E_FAILURE_SHOTS/$(basename "$0" .sh)-$$.png" 2>/dev/null
+    fi
     if [ -n "${E2E_LOG:-}" ] && [ -s "$E2E_LOG" ]; then
         echo "--- program output ($E2E_LOG) ---" >&2
         tail -n 40 "$E2E_LOG" >&2
@@ -321,6 +325,13 @@ e2e_shown_windows() {
     done
 }
 
+# Where the keyboard goes (the X server's focus, raw) and what is shown, for a failure to say.
+e2e_display_state() {
+    local focus
+    focus=$(xdotool getwindowfocus -f 2>/dev/null)
+    printf 'focus %s (%s); shown: %s' "$focus" "$(xdotool getwindowname "$focus" 2>/dev/null)" "$(e2e_shown_windows)"
+}
+
 # 0 when the window is gone within the seconds given, 1 when it is still shown.
 e2e_gone_within() {
     local window=$1 deadline=$(e2e_deadline "$2")
@@ -340,8 +351,8 @@ e2e_wait_file() {
     done
 }
 
-# GTK completes a typed name in the background; an Enter right after the last letter can land
-# before the entry took the text, so the name is given that moment.
+# In the Open dialog a typed name is GTK's search, and Enter opens the file only once the search
+# shows it; the name is given that moment. (The Save dialog takes the Enter at once: window_e2e.)
 readonly E2E_NAME_SETTLE_SECONDS=0.6
 readonly E2E_ENTER_RETRY_SECONDS=4
 
