@@ -146,8 +146,8 @@ struct FileCommand {
 };
 const FileCommand FILE_COMMANDS[] = {
     {'N', 'W', 240, 16, 5, NewSong},
-    {'S', NoLetter, 320, 16, 1, SaveCurrentSong},
-    {'A', NoLetter, 320, 56, 2, SaveSongAs},
+    {'S', NO_LETTER, 320, 16, 1, SaveCurrentSong},
+    {'A', NO_LETTER, 320, 56, 2, SaveSongAs},
     {'L', 'O', 280, 16, 0, LoadChosenSong},
 };
 constexpr int FILE_COMMAND_COUNT = static_cast<int>(std::size(FILE_COMMANDS));
@@ -155,7 +155,7 @@ constexpr int NO_COMMAND = -1;
 
 // A command letter is the one printed on the key, with Ctrl down at its press.
 int FileCommandOf(const TKeyPress& press) {
-    if (!WithCtrl(press) || press.letter == NoLetter) return NO_COMMAND;
+    if (!WithCtrl(press) || press.letter == NO_LETTER) return NO_COMMAND;
     for (int i = 0; i < FILE_COMMAND_COUNT; ++i)
         if (FILE_COMMANDS[i].key == press.letter || FILE_COMMANDS[i].alternative == press.letter) return i;
     return NO_COMMAND;
@@ -191,7 +191,7 @@ const ClipboardCommand CLIPBOARD_COMMANDS[] = {
 };
 
 const ClipboardCommand* ClipboardCommandOf(const TKeyPress& press) {
-    if (!WithCtrl(press) || press.letter == NoLetter) return nullptr;
+    if (!WithCtrl(press) || press.letter == NO_LETTER) return nullptr;
     for (const ClipboardCommand& command : CLIPBOARD_COMMANDS)
         if (command.key == press.letter) return &command;
     return nullptr;

@@ -15,7 +15,7 @@ constexpr BoxLook IDLE_BOX = {0, 0, 0, 0.25};      // dims what lies under it
 constexpr BoxLook LIT_BOX = {255, 255, 255, 0.5};  // lights what lies under the mouse
 constexpr double OPAQUE = 1.0;
 
-constexpr int ICON_BOX_SIZE = IconSize + 2;  // one pixel of box around the icon on every side
+constexpr int ICON_BOX_SIZE = ICON_SIZE + 2;  // one pixel of box around the icon on every side
 constexpr int WHITE = 255;
 
 void SetLook(const BoxLook& look) {
@@ -60,7 +60,7 @@ int HoverBox(int centreX, int centreY, int width, int height) {
 int IconButton(int x, int y, int frame) {
     SetColor(WHITE, WHITE, WHITE);
     SetAlpha(OPAQUE);
-    const int over = HoverBox(x + IconSize / 2, y + IconSize / 2, ICON_BOX_SIZE, ICON_BOX_SIZE);
+    const int over = HoverBox(x + ICON_SIZE / 2, y + ICON_SIZE / 2, ICON_BOX_SIZE, ICON_BOX_SIZE);
     if (over && LeftClick != 0) {
         LeftClick = 0;
         return 1;  // the icon blinks out for this one frame: only the lit box shows

@@ -2,8 +2,8 @@
 #pragma once
 #include <string>
 
-// The icon strip: IconFrames frames of IconSize x IconSize pixels side by side.
-inline constexpr int IconSize = 32, IconFrames = 20;
+// The icon strip: ICON_FRAMES frames of ICON_SIZE x ICON_SIZE pixels side by side.
+inline constexpr int ICON_SIZE = 32, ICON_FRAMES = 20;
 
 void DrawTextAligned(int x, int y, const std::string& text, double alignX, double alignY);
 int HoverBox(int centreX, int centreY, int width, int height);    // draws; 1 when the mouse is inside

@@ -40,7 +40,7 @@ constexpr int DECIMAL = 10;
 constexpr int KEYPAD_DIGITS = DECIMAL;
 constexpr int NO_DIGIT = -1;
 constexpr int TWO_DIGITS = DECIMAL * DECIMAL;  // a keypad digit keeps the last two decimal digits
-constexpr float PREVIEW_LEVEL = DrumLevel;     // a typed note starts at the top of its envelope
+constexpr float PREVIEW_LEVEL = DRUM_LEVEL;    // a typed note starts at the top of its envelope
 
 int PatternStepOf(int key) {
     for (const PatternKey& entry : PATTERN_KEYS)
@@ -76,7 +76,7 @@ bool Held(int left, int right) { return IsKeyDown(left) || IsKeyDown(right); }
 void SampleModifiers() {
     CtrlHeld = Held(VK_LCONTROL, VK_RCONTROL) ? 1 : 0;
     ShiftHeld = Held(VK_LSHIFT, VK_RSHIFT) ? 1 : 0;
-    CursorStep = CursorSteps[ShiftHeld][CtrlHeld];
+    CursorStep = CURSOR_STEPS[ShiftHeld][CtrlHeld];
 }
 
 void StepPattern(int step) {
@@ -91,9 +91,9 @@ void UpdateCursorCell(int shownPattern) {
 
 // Left and Right drop every pending key, so nothing typed after them acts.
 void MoveCursor(int key) {
-    constexpr int LAST_COLUMN = CursorColumns - 1;
-    if (key == VK_UP) CursorRow = (CursorRow + RowCount - CursorStep) % RowCount;
-    if (key == VK_DOWN) CursorRow = (CursorRow + CursorStep) % RowCount;
+    constexpr int LAST_COLUMN = CURSOR_COLUMNS - 1;
+    if (key == VK_UP) CursorRow = (CursorRow + ROW_COUNT - CursorStep) % ROW_COUNT;
+    if (key == VK_DOWN) CursorRow = (CursorRow + CursorStep) % ROW_COUNT;
     if (key == VK_LEFT) {
         ClearKeyState();
         if (--CursorColumn < 0) {
@@ -120,14 +120,14 @@ void KeepInRange(int& value) {
 }
 
 void EditNoteColumn(int key) {
-    if (key == VK_RETURN) EnterNote(0, CutVolume);
+    if (key == VK_RETURN) EnterNote(0, CUT_VOLUME);
     if (key == VK_BACK) EnterNote(0, NO_VOLUME);
-    if (NumberOf(key) != NO_NUMBER) EnterNote(NumberOf(key), FullVolume);
+    if (NumberOf(key) != NO_NUMBER) EnterNote(NumberOf(key), FULL_VOLUME);
 }
 
 void EditVolumeColumn(int key) {
     int& volume = SongData[CellIndex];
-    if (key == VK_RETURN) volume = CutVolume;
+    if (key == VK_RETURN) volume = CUT_VOLUME;
     if (key == VK_BACK) volume = NO_VOLUME;
     if (NumberOf(key) != NO_NUMBER) volume = NumberOf(key);
     ShiftInKeypadDigit(volume, key);
@@ -152,7 +152,7 @@ void HandleEditPress(const TKeyPress& press, int shownPattern) {
         return;
     }
     if (PlayerState != STATE_EDITING) return;
-    CursorStep = CursorSteps[WithShift(press)][WithCtrl(press)];
+    CursorStep = CURSOR_STEPS[WithShift(press)][WithCtrl(press)];
     if (IsCursorKey(press.key)) {
         MoveCursor(press.key);
         UpdateCursorCell(shownPattern);
@@ -180,7 +180,7 @@ void HandleEditKeys() {
 void EnterNote(int note, int volume) {
     SongData[CellIndex] = note;
     SongData[CellIndex + VOLUME_COLUMN] = volume;
-    CursorRow = (CursorRow + CursorStep) % RowCount;
+    CursorRow = (CursorRow + CursorStep) % ROW_COUNT;
     ChannelLevel[CursorChannel] = PREVIEW_LEVEL;
     PlayRow(CursorChannel, note, volume, 0, 0);
 }

@@ -28,6 +28,6 @@ bool TakeNextPress(bool (*owns)(const TKeyPress&), TKeyPress& press) {
     return true;
 }
 
-bool WithCtrl(const TKeyPress& press) { return (press.modifiers & ModCtrl) != 0; }
-bool WithShift(const TKeyPress& press) { return (press.modifiers & ModShift) != 0; }
-bool WithAlt(const TKeyPress& press) { return (press.modifiers & ModAlt) != 0; }
+bool WithCtrl(const TKeyPress& press) { return (press.modifiers & MOD_CTRL) != 0; }
+bool WithShift(const TKeyPress& press) { return (press.modifiers & MOD_SHIFT) != 0; }
+bool WithAlt(const TKeyPress& press) { return (press.modifiers & MOD_ALT) != 0; }

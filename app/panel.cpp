@@ -26,12 +26,12 @@ constexpr StatusRule STATUS_TEXTS[] = {
     {STATE_SONG, ANY, ANY, "Playing Song"},
     {STATE_EDITING, NOTE_COLUMN, ANY, "Note"},
     {STATE_EDITING, VOLUME_COLUMN, ANY, "Volume"},
-    {STATE_EDITING, EFFECT_COLUMN, EffectPitchUp, " 1 [z] - Pitch Up"},
-    {STATE_EDITING, EFFECT_COLUMN, EffectPitchDown, " 2 [s] - Pitch Down"},
-    {STATE_EDITING, EFFECT_COLUMN, EffectPitchUpFast, " 3 [x] - Pitch Up Fast"},
-    {STATE_EDITING, EFFECT_COLUMN, EffectPitchDownFast, " 4 [d] - Pitch Down Fast"},
-    {STATE_EDITING, EFFECT_COLUMN, EffectPatternBreak, " 8 [b] - Pattern Break"},
-    {STATE_EDITING, EFFECT_COLUMN, EffectOrder, "27 [o] - Order"},
+    {STATE_EDITING, EFFECT_COLUMN, EFFECT_PITCH_UP, " 1 [z] - Pitch Up"},
+    {STATE_EDITING, EFFECT_COLUMN, EFFECT_PITCH_DOWN, " 2 [s] - Pitch Down"},
+    {STATE_EDITING, EFFECT_COLUMN, EFFECT_PITCH_UP_FAST, " 3 [x] - Pitch Up Fast"},
+    {STATE_EDITING, EFFECT_COLUMN, EFFECT_PITCH_DOWN_FAST, " 4 [d] - Pitch Down Fast"},
+    {STATE_EDITING, EFFECT_COLUMN, EFFECT_PATTERN_BREAK, " 8 [b] - Pattern Break"},
+    {STATE_EDITING, EFFECT_COLUMN, EFFECT_ORDER, "27 [o] - Order"},
     {STATE_EDITING, EFFECT_COLUMN, ANY, "Effect (Keyboard = effect, Numpad = value)"},
 };
 
@@ -54,9 +54,9 @@ struct Rect {
 struct Colour {
     int red, green, blue;
 };
-constexpr Rect PANEL = {0, 0, SCREEN_WIDTH, PanelHeight};
+constexpr Rect PANEL = {0, 0, SCREEN_WIDTH, PANEL_HEIGHT};
 constexpr Colour PANEL_COLOUR = {PANEL_RED, PANEL_GREEN, PANEL_BLUE};
-constexpr Rect STATUS_BAR = {0, StatusBarTop, SCREEN_WIDTH, 20};
+constexpr Rect STATUS_BAR = {0, STATUS_BAR_TOP, SCREEN_WIDTH, 20};
 constexpr Colour STATUS_BAR_COLOUR = {140, 140, 180};
 
 // A label: its text anchor (left-aligned, vertically centred) and its hover box.
@@ -64,9 +64,9 @@ struct Label {
     int anchorX, anchorY;
     int boxX, boxY, boxWidth, boxHeight;
 };
-constexpr Label FILE_LABEL = {PanelLabelX, FileLabelCentreY, 128, FileLabelCentreY, 240, 12};
-constexpr Label TEMPO_LABEL = {PanelLabelX, 28, 68, 28, 120, 12};
-constexpr Label PATTERN_LABEL = {PanelLabelX, 44, 68, 44, 120, 12};
+constexpr Label FILE_LABEL = {PANEL_LABEL_X, FILE_LABEL_CENTRE_Y, 128, FILE_LABEL_CENTRE_Y, 240, 12};
+constexpr Label TEMPO_LABEL = {PANEL_LABEL_X, 28, 68, 28, 120, 12};
+constexpr Label PATTERN_LABEL = {PANEL_LABEL_X, 44, 68, 44, 120, 12};
 // No more of the song name than fits across the panel is copied or drawn, however long it is.
 constexpr int FILE_NAME_CELLS = PANEL.width / TEXT_CELL_WIDTH;
 
@@ -201,7 +201,7 @@ void StatusBar() {
     SetAlpha(OPAQUE);
     Fill(STATUS_BAR);
     SetColor(0, 0, 0);
-    DrawTextAligned(StatusTextX, StatusBarTop, StatusText, LEFT, TOP);
+    DrawTextAligned(STATUS_TEXT_X, STATUS_BAR_TOP, StatusText, LEFT, TOP);
 }
 
 }  // namespace

@@ -65,10 +65,10 @@ CellTexts MakeCellTexts(int pattern, int channel, int row) {
     CellTexts texts;
     texts.note = note == 0 ? NO_NOTE : NoteName(note);
     texts.volume = TwoDigits(volume);
-    if (volume == CutVolume) texts.note = CUT_MARKER;
+    if (volume == CUT_VOLUME) texts.note = CUT_MARKER;
     texts.effect = TwoDigits(effect) + "-" + TwoDigits(value);
     texts.empty = texts.note == NO_NOTE && texts.volume == EMPTY_VOLUME && texts.effect == EMPTY_EFFECT;
-    texts.patternBreak = effect == EffectPatternBreak;
+    texts.patternBreak = effect == EFFECT_PATTERN_BREAK;
     return texts;
 }
 
@@ -136,7 +136,7 @@ void DrawPatternGrid() {
     const int firstRowY = GRID_CURSOR_Y - GRID_ROW_HEIGHT * CursorRow;
     for (int channel = 0; channel < ChannelCount; ++channel) {
         const int x = GRID_FIRST_CHANNEL_X + GRID_CHANNEL_WIDTH * channel;
-        for (int row = 0; row < RowCount; ++row) {
+        for (int row = 0; row < ROW_COUNT; ++row) {
             const int y = firstRowY + GRID_ROW_HEIGHT * row;
             const int kind = RowKind(channel, row);
             const bool visible = VISIBLE_TOP < y && y < VISIBLE_BOTTOM;

@@ -48,7 +48,7 @@ void StartUp() {
     ReadSettingsPass1();
     OpenGraphicsWindow(SCREEN_WIDTH, SCREEN_HEIGHT, WINDOW_DEPTH_DESKTOP, WINDOW_HERTZ, 0);
     SetBlend(BLEND_ALPHA);
-    IconImage = TImage::LoadAnim(ICON_STRIP_PATH, IconSize, IconSize, 0, IconFrames, DEFAULT_IMAGE_FLAGS);
+    IconImage = TImage::LoadAnim(ICON_STRIP_PATH, ICON_SIZE, ICON_SIZE, 0, ICON_FRAMES, DEFAULT_IMAGE_FLAGS);
     NextRowTime = ClockMillis();
     LoadStartSong();
     LoadInstruments(DRUM_KITS, LEADS, ACCOMPANIMENTS, BASSES);

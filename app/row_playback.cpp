@@ -41,10 +41,10 @@ struct PitchEffect {
     float bound;       // ceiling going up, floor going down
 };
 constexpr PitchEffect PITCH_EFFECTS[] = {
-    {EffectPitchUp, 180.0, +1.0, 4.0f},
-    {EffectPitchDown, 180.0, -1.0, 0.25f},
-    {EffectPitchUpFast, 15.0, +1.0, 4.0f},
-    {EffectPitchDownFast, 15.0, -1.0, 0.25f},
+    {EFFECT_PITCH_UP, 180.0, +1.0, 4.0f},
+    {EFFECT_PITCH_DOWN, 180.0, -1.0, 0.25f},
+    {EFFECT_PITCH_UP_FAST, 15.0, +1.0, 4.0f},
+    {EFFECT_PITCH_DOWN_FAST, 15.0, -1.0, 0.25f},
 };
 
 bool IsDrumChannel(int channel) { return channel <= LAST_DRUM_CHANNEL; }
@@ -91,7 +91,7 @@ void StartDrumNote(int channel, int note) {
         TSound::Play(sound, ChannelVoice[channel]);
     }
     ChannelRate[channel] = DRUM_RATE;
-    ChannelLevel[channel] = DrumLevel;
+    ChannelLevel[channel] = DRUM_LEVEL;
 }
 
 // The voice is prepared before the sound starts so the note begins at its own pitch; with an
@@ -109,7 +109,7 @@ void StartMelodicNote(int channel, int note) {
 
 void ApplyVolumeColumn(int channel, int volume, bool silent) {
     float v = static_cast<float>((volume - 1) / VOLUME_DIVISOR);
-    if (v > LoudestVoiceVolume) {  // 31: the cut, heard even on a silent channel as a dropped level
+    if (v > LOUDEST_VOICE_VOLUME) {  // 31: the cut, heard even on a silent channel as a dropped level
         v = 0.0f;
         ChannelLevel[channel] = 0.0f;
     }
@@ -127,7 +127,7 @@ void StepEnvelope(int channel) {
     if (ChannelMuted[channel] == 1) level = static_cast<float>(static_cast<double>(level) - MUTE_STEP);
     if (level < 0.0f) level = 0.0f;
     ChannelLevel[channel] = level;
-    if (level >= ScalingThreshold || !ChannelVoice[channel]) return;
+    if (level >= SCALING_THRESHOLD || !ChannelVoice[channel]) return;
     const float v = static_cast<float>(static_cast<double>(ChannelVolume[channel]) * level);
     TChannel::SetVolume(ChannelVoice[channel].get(), v);
     ChannelVolume[channel] = v;

@@ -34,18 +34,18 @@ void PlayerTick() {
     bool patternBreak = false;
     for (int channel = 0; channel < ChannelCount; ++channel) {
         int cell = CellOf(channel);
-        if (PlayerState == STATE_SONG && SongData[cell + EFFECT_COLUMN] == EffectOrder) {
+        if (PlayerState == STATE_SONG && SongData[cell + EFFECT_COLUMN] == EFFECT_ORDER) {
             ApplyOrder(channel, SongData[cell + VALUE_COLUMN]);
             cell = CellOf(channel);
         }
         PlayRow(channel, SongData[cell + NOTE_COLUMN], SongData[cell + VOLUME_COLUMN], SongData[cell + EFFECT_COLUMN],
                 SongData[cell + VALUE_COLUMN]);
-        if (SongData[cell + EFFECT_COLUMN] == EffectPatternBreak) patternBreak = true;
+        if (SongData[cell + EFFECT_COLUMN] == EFFECT_PATTERN_BREAK) patternBreak = true;
     }
 
     NextRowTime = NextDueTime(NextRowTime, Tempo);
-    if (patternBreak) CurrentRow = RowCount - 1;
-    CurrentRow = (CurrentRow + 1) % RowCount;
+    if (patternBreak) CurrentRow = ROW_COUNT - 1;
+    CurrentRow = (CurrentRow + 1) % ROW_COUNT;
     CursorRow = CurrentRow;
     if (CurrentRow == 0) EndOfPass();
 }

@@ -31,10 +31,10 @@ void ForEachSongPixel(Visit visit) {
         const int x0 = (pattern % BLOCKS_ACROSS) * SONG_BLOCK_SIDE;
         const int y0 = (pattern / BLOCKS_ACROSS) * SONG_BLOCK_SIDE;
         for (int channel = 0; channel < MaxChannels; ++channel)
-            for (int row = 0; row < RowCount; ++row) {
+            for (int row = 0; row < ROW_COUNT; ++row) {
                 const int start = CellStart(pattern, channel, row);
-                for (int column = 0; column < ColumnCount; ++column)
-                    visit(start + column, x0 + channel * ColumnCount + column, y0 + row);
+                for (int column = 0; column < COLUMN_COUNT; ++column)
+                    visit(start + column, x0 + channel * COLUMN_COUNT + column, y0 + row);
             }
     }
 }
@@ -71,19 +71,19 @@ bool FoldersBelow(const std::string& folder, const std::string& base, std::strin
 // "\" is an ordinary character of a file name on this system, so the name is used as it stands.
 std::string SongPath(const std::string& name) {
     std::string path = IsAbsolute(name) ? name : SONG_FOLDER + "/" + name;
-    if (!HasSongExtension(path)) path += SongExtension;
+    if (!HasSongExtension(path)) path += SONG_EXTENSION;
     return path;
 }
 
 bool HasSongExtension(const std::string& name) {
-    return UpperCase(RightString(name, static_cast<int>(SongExtension.size()))) == UpperCase(SongExtension);
+    return UpperCase(RightString(name, static_cast<int>(SONG_EXTENSION.size()))) == UpperCase(SONG_EXTENSION);
 }
 
 std::string WithoutSongExtension(const std::string& name) {
-    return LeftString(name, static_cast<int>(name.size() - SongExtension.size()));
+    return LeftString(name, static_cast<int>(name.size() - SONG_EXTENSION.size()));
 }
 
-bool IsScratchName(const std::string& name) { return SameFileWritten(SongPath(name), SongPath(ScratchSong)) == 1; }
+bool IsScratchName(const std::string& name) { return SameFileWritten(SongPath(name), SongPath(SCRATCH_SONG)) == 1; }
 
 // The kernel follows a link before it resolves "..", so a name that climbs out of the song folder
 // lexically can reach another file than the one chosen. A name is therefore only ever a path down
@@ -163,8 +163,8 @@ std::string LastLoadFailure() { return LoadFailure; }
 // is read back only when it was written: an older scratch file must never replace the song.
 void RefreshThroughScratch() {
     const std::shared_ptr<TFolderLock> lock = LockFolder(SONG_FOLDER);
-    if (SaveSong(ScratchSong)) {
-        LoadSong(ScratchSong);
+    if (SaveSong(SCRATCH_SONG)) {
+        LoadSong(SCRATCH_SONG);
         if (LastLoadSucceeded) return;
     }
     ComputeMaxPattern();

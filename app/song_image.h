@@ -6,15 +6,15 @@ inline constexpr int SONG_IMAGE_SIDE = 512;  // the picture's width and height
 inline constexpr int SONG_BLOCK_SIDE = 64;   // one pattern: 64 values across, 64 rows down
 inline constexpr int SONG_BLUE_SCALE = 8;    // blue = value x 8
 
-inline const std::string SONG_FOLDER = "tunes";  // the song folder, in the working folder
-inline const std::string UNNAMED_SONG = "New";   // the name of a song that Save must ask a name for
-inline const std::string SongExtension = ".png";  // the song file's extension, compared in any case
+inline const std::string SONG_FOLDER = "tunes";    // the song folder, in the working folder
+inline const std::string UNNAMED_SONG = "New";     // the name of a song that Save must ask a name for
+inline const std::string SONG_EXTENSION = ".png";  // the song file's extension, compared in any case
 // The scratch image that every song start writes and reads back; no song may be saved there.
-inline const std::string ScratchSong = "_Play.png";
+inline const std::string SCRATCH_SONG = "_Play.png";
 
-// The name ends in SongExtension, in any case.
+// The name ends in SONG_EXTENSION, in any case.
 bool HasSongExtension(const std::string& name);
-std::string WithoutSongExtension(const std::string& name);  // the name less its last SongExtension.size() bytes
+std::string WithoutSongExtension(const std::string& name);  // the name less its last SONG_EXTENSION.size() bytes
 // 1 when a save under the name would write the scratch image, however the name is spelt or linked.
 bool IsScratchName(const std::string& name);
 

@@ -9,12 +9,11 @@
 
 namespace {
 
-
 bool InRange(int value, int low, int high) { return low <= value && value <= high; }
 bool InRange(float value, float low, float high) { return std::isfinite(value) && low <= value && value <= high; }
 
 bool IsCursorStep(int step) {
-    for (const auto& withShift : CursorSteps)
+    for (const auto& withShift : CURSOR_STEPS)
         for (int allowed : withShift)
             if (step == allowed) return true;
     return false;
@@ -22,14 +21,14 @@ bool IsCursorStep(int step) {
 
 bool CellInRange(int pattern, int channel, int row) {
     const int start = CellStart(pattern, channel, row);
-    for (int column = 0; column < ColumnCount; ++column)
+    for (int column = 0; column < COLUMN_COUNT; ++column)
         if (!InRange(SongData[start + column], 0, MAX_VALUE)) return false;
     return true;
 }
 
 bool CursorInRange() {
-    return InRange(CursorRow, 0, RowCount - 1) && InRange(CursorChannel, 0, ChannelCount - 1) &&
-           InRange(CursorColumn, 0, CursorColumns - 1) && IsCursorStep(CursorStep);
+    return InRange(CursorRow, 0, ROW_COUNT - 1) && InRange(CursorChannel, 0, ChannelCount - 1) &&
+           InRange(CursorColumn, 0, CURSOR_COLUMNS - 1) && IsCursorStep(CursorStep);
 }
 
 bool SettingsInRange() {
@@ -38,8 +37,8 @@ bool SettingsInRange() {
 }
 
 bool ChannelInRange(int channel) {
-    return InRange(ChannelPattern[channel], 0, PatternCount - 1) && InRange(ChannelLevel[channel], 0.0f, DrumLevel) &&
-           InRange(ChannelVolume[channel], 0.0f, LoudestVoiceVolume);
+    return InRange(ChannelPattern[channel], 0, PatternCount - 1) && InRange(ChannelLevel[channel], 0.0f, DRUM_LEVEL) &&
+           InRange(ChannelVolume[channel], 0.0f, LOUDEST_VOICE_VOLUME);
 }
 
 bool ChannelsInRange() {
@@ -50,7 +49,7 @@ bool ChannelsInRange() {
 
 // The patterns and rows are checked first, so the cells read below lie inside the song.
 bool PlayedCellsInRange() {
-    if (!InRange(CurrentRow, 0, RowCount - 1)) return false;
+    if (!InRange(CurrentRow, 0, ROW_COUNT - 1)) return false;
     for (int channel = 0; channel < ChannelCount; ++channel)
         if (!CellInRange(PatternOfChannel(channel), channel, CurrentRow)) return false;
     return true;

@@ -10,13 +10,13 @@
 #include "platform/platform.h"
 
 // Sizes of the song array: a value is at pattern * PATTERN_SIZE + channel * CHANNEL_SIZE + row * ROW_SIZE + column.
-constexpr int MaxChannels = 8;         // channels stored per pattern (0..4 played, 5..7 kept unchanged)
-constexpr int PatternCount = 64;       // patterns per song
-constexpr int RowCount = 64;           // rows per pattern
-constexpr int ColumnCount = 8;         // values stored per cell (0 note, 1 volume, 2 effect, 3 value, 4..7 kept)
-constexpr int ChannelCount = 5;        // channels played, shown and edited: 0, 1 drums, 2 lead, 3 accompaniment, 4 bass
-constexpr int ROW_SIZE = ColumnCount;  // 8 values per row of a channel
-constexpr int CHANNEL_SIZE = RowCount * ROW_SIZE;         // 512 values per channel of a pattern
+constexpr int MaxChannels = 8;    // channels stored per pattern (0..4 played, 5..7 kept unchanged)
+constexpr int PatternCount = 64;  // patterns per song
+constexpr int ROW_COUNT = 64;     // rows per pattern
+constexpr int COLUMN_COUNT = 8;   // values stored per cell (0 note, 1 volume, 2 effect, 3 value, 4..7 kept)
+constexpr int ChannelCount = 5;   // channels played, shown and edited: 0, 1 drums, 2 lead, 3 accompaniment, 4 bass
+constexpr int ROW_SIZE = COLUMN_COUNT;                    // 8 values per row of a channel
+constexpr int CHANNEL_SIZE = ROW_COUNT * ROW_SIZE;        // 512 values per channel of a pattern
 constexpr int PATTERN_SIZE = MaxChannels * CHANNEL_SIZE;  // 4096 values per pattern
 constexpr int SONG_SIZE = PatternCount * PATTERN_SIZE;    // 262,144 values per song
 constexpr int MAX_VALUE = 31;                             // every song value lies in 0..31
@@ -24,23 +24,23 @@ constexpr int SAMPLE_SLOTS = 800;                         // sample bank: kit k 
 constexpr int CHORD_SLOTS = 64;                           // chord strings kept from the settings (63 used at most)
 
 // Offsets of a cell's values from its column 0; the cursor's columns are the first three.
-constexpr int NOTE_COLUMN = 0;    // note 1..30, 0 none
-constexpr int VOLUME_COLUMN = 1;  // 1..30 a volume, 31 the cut, 0 none
-constexpr int EFFECT_COLUMN = 2;  // effect number, 0 none
-constexpr int VALUE_COLUMN = 3;   // the effect's value
-constexpr int CursorColumns = 3;  // columns the cursor stands on: note, volume, effect with its value
-constexpr int FullVolume = 30;    // the volume a typed note gets
-constexpr int CutVolume = 31;     // the volume that silences the channel's note
+constexpr int NOTE_COLUMN = 0;     // note 1..30, 0 none
+constexpr int VOLUME_COLUMN = 1;   // 1..30 a volume, 31 the cut, 0 none
+constexpr int EFFECT_COLUMN = 2;   // effect number, 0 none
+constexpr int VALUE_COLUMN = 3;    // the effect's value
+constexpr int CURSOR_COLUMNS = 3;  // columns the cursor stands on: note, volume, effect with its value
+constexpr int FULL_VOLUME = 30;    // the volume a typed note gets
+constexpr int CUT_VOLUME = 31;     // the volume that silences the channel's note
 // Rows a cursor key or an entered note moves, by [Shift][Ctrl] down at its press.
-constexpr int CursorSteps[2][2] = {{1, 4}, {8, 16}};
+constexpr int CURSOR_STEPS[2][2] = {{1, 4}, {8, 16}};
 
 // Effect numbers of the effect column; every other number does nothing.
-constexpr int EffectPitchUp = 1;        // the rate rises by value / 180 each row
-constexpr int EffectPitchDown = 2;      // falls by value / 180
-constexpr int EffectPitchUpFast = 3;    // rises by value / 15
-constexpr int EffectPitchDownFast = 4;  // falls by value / 15
-constexpr int EffectPatternBreak = 8;   // the pattern ends after this row
-constexpr int EffectOrder = 27;         // song play: value 1 moves the channel a pattern up, 2 down
+constexpr int EFFECT_PITCH_UP = 1;         // the rate rises by value / 180 each row
+constexpr int EFFECT_PITCH_DOWN = 2;       // falls by value / 180
+constexpr int EFFECT_PITCH_UP_FAST = 3;    // rises by value / 15
+constexpr int EFFECT_PITCH_DOWN_FAST = 4;  // falls by value / 15
+constexpr int EFFECT_PATTERN_BREAK = 8;    // the pattern ends after this row
+constexpr int EFFECT_ORDER = 27;           // song play: value 1 moves the channel a pattern up, 2 down
 
 // Player states.
 constexpr int STATE_EDITING = 0;

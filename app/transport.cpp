@@ -47,7 +47,7 @@ void FadeChannels() {
         float level = static_cast<float>(static_cast<double>(ChannelLevel[channel]) - FADE_STEP);
         if (level < 0.0f) level = 0.0f;
         ChannelLevel[channel] = level;
-        if (level < ScalingThreshold && ChannelVoice[channel]) TChannel::SetVolume(ChannelVoice[channel].get(), level);
+        if (level < SCALING_THRESHOLD && ChannelVoice[channel]) TChannel::SetVolume(ChannelVoice[channel].get(), level);
     }
 }
 

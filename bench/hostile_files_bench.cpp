@@ -68,7 +68,7 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
 
 // A saved song with a few notes in it, as tunes/Temp.png; with text chunks when asked.
 void WriteStartSong(int textChunks) {
-    for (int row = 0; row < RowCount; row += 4) SongData[CellStart(0, 2, row)] = 13;
+    for (int row = 0; row < ROW_COUNT; row += 4) SongData[CellStart(0, 2, row)] = 13;
     SaveSong("Temp");
     if (textChunks > 0)
         WriteBytes("tunes/Temp.png",

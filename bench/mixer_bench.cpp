@@ -17,16 +17,16 @@
 
 namespace {
 
-constexpr int Voices = 8;
-constexpr int BufferFrames = 256;
-constexpr int LoopFrames = 88064;  // the length of the bundled melodic loops
-constexpr double Pi = 3.14159265358979323846;
+constexpr int VOICES = 8;
+constexpr int BUFFER_FRAMES = 256;
+constexpr int LOOP_FRAMES = 88064;  // the length of the bundled melodic loops
+constexpr double PI = 3.14159265358979323846;
 
 std::vector<float> Loop(int channels) {
-    std::vector<float> frames(size_t(LoopFrames) * channels);
-    for (int i = 0; i < LoopFrames; ++i)
+    std::vector<float> frames(size_t(LOOP_FRAMES) * channels);
+    for (int i = 0; i < LOOP_FRAMES; ++i)
         for (int c = 0; c < channels; ++c)
-            frames[size_t(i) * channels + c] = float(0.5 * std::sin(2.0 * Pi * 960.0 * (i + c) / LoopFrames));
+            frames[size_t(i) * channels + c] = float(0.5 * std::sin(2.0 * PI * 960.0 * (i + c) / LOOP_FRAMES));
     return frames;
 }
 
@@ -41,7 +41,7 @@ std::string DeviceLabel() {
 }
 
 void StartVoices(Mixer& mixer, const TSoundData* sound, float rate) {
-    for (int v = 0; v < Voices; ++v) {
+    for (int v = 0; v < VOICES; ++v) {
         MixerCommand command;
         command.voice = uint16_t(v);
         command.kind = MixerCommand::Claim;
@@ -69,12 +69,12 @@ void MixVoices(benchmark::State& state) {
     mixer->SetDeviceRate(48000);
     auto sound = MakeSoundData(Loop(channels), channels, 48000, true, 48000);
     StartVoices(*mixer, sound.get(), rate);
-    std::vector<float> out(BufferFrames * 2);
+    std::vector<float> out(BUFFER_FRAMES * 2);
     float volume = 1.0f;
     for (auto _ : state) {
         if (ramping) {
             volume = volume > 0.5f ? 0.4f : 0.9f;
-            for (int v = 0; v < Voices; ++v) {
+            for (int v = 0; v < VOICES; ++v) {
                 MixerCommand command;
                 command.kind = MixerCommand::Volume;
                 command.voice = uint16_t(v);
@@ -82,11 +82,11 @@ void MixVoices(benchmark::State& state) {
                 mixer->Queue().Push(command);
             }
         }
-        mixer->Render(out.data(), BufferFrames);
+        mixer->Render(out.data(), BUFFER_FRAMES);
         benchmark::DoNotOptimize(out.data());
     }
     state.counters["per_voice_frame"] = benchmark::Counter(
-        double(Voices) * BufferFrames, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        double(VOICES) * BUFFER_FRAMES, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.SetLabel(label);
 }
 
@@ -105,9 +105,9 @@ BENCHMARK(MixVoices)
 void RenderSilence(benchmark::State& state) {
     auto mixer = std::make_unique<Mixer>();
     mixer->SetDeviceRate(48000);
-    std::vector<float> out(BufferFrames * 2);
+    std::vector<float> out(BUFFER_FRAMES * 2);
     for (auto _ : state) {
-        mixer->Render(out.data(), BufferFrames);
+        mixer->Render(out.data(), BUFFER_FRAMES);
         benchmark::DoNotOptimize(out.data());
     }
 }
@@ -121,7 +121,7 @@ void PrepareSound(benchmark::State& state) {
     const std::vector<float> frames = Loop(1);
     for (auto _ : state) benchmark::DoNotOptimize(MakeSoundData(frames, 1, 48000, looping, 48000));
     state.counters["per_frame"] = benchmark::Counter(
-        double(LoopFrames), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        double(LOOP_FRAMES), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 BENCHMARK(PrepareSound)->ArgName("looping")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);

@@ -29,10 +29,10 @@
 
 namespace {
 
-constexpr int DrumKits = 4, Leads = 3, Accompaniments = 3, Basses = 4;  // the bundled bank
-constexpr int DrumHits = 8;
-constexpr int BankFiles = DrumKits * DrumHits + Leads + Accompaniments + Basses;
-constexpr int DeviceRate = 48000;
+constexpr int DRUM_KITS = 4, LEADS = 3, ACCOMPANIMENTS = 3, BASSES = 4;  // the bundled bank
+constexpr int DRUM_HITS = 8;
+constexpr int BANK_FILES = DRUM_KITS * DRUM_HITS + LEADS + ACCOMPANIMENTS + BASSES;
+constexpr int DEVICE_RATE = 48000;
 
 std::filesystem::path ProgramFolder() {
     if (const char* named = std::getenv("OSTINADE_PROGRAM_FOLDER")) return named;
@@ -67,10 +67,10 @@ void StartFresh(benchmark::State& state) {
 // The bank's files, as LoadInstruments names them.
 std::vector<std::string> BankPaths() {
     std::vector<std::string> paths;
-    for (int kit = 1; kit <= DrumKits; ++kit)
-        for (int hit = 1; hit <= DrumHits; ++hit)
+    for (int kit = 1; kit <= DRUM_KITS; ++kit)
+        for (int hit = 1; hit <= DRUM_HITS; ++hit)
             paths.push_back("inst/d" + std::to_string(kit) + "-" + std::to_string(hit) + ".wav");
-    const std::pair<const char*, int> melodic[] = {{"lead", Leads}, {"accompany", Accompaniments}, {"bass", Basses}};
+    const std::pair<const char*, int> melodic[] = {{"lead", LEADS}, {"accompany", ACCOMPANIMENTS}, {"bass", BASSES}};
     for (const auto& [stem, count] : melodic)
         for (int variant = 1; variant <= count; ++variant)
             paths.push_back(std::string("inst/") + stem + std::to_string(variant) + ".wav");
@@ -78,7 +78,7 @@ std::vector<std::string> BankPaths() {
 }
 
 void CountSamples(benchmark::State& state) {
-    if (LoadedSamples() != BankFiles) state.SkipWithError("not every sample of the bank loaded");
+    if (LoadedSamples() != BANK_FILES) state.SkipWithError("not every sample of the bank loaded");
     state.counters["samples"] = LoadedSamples();
 }
 
@@ -87,7 +87,7 @@ void LoadInstrumentBank(benchmark::State& state) {
     if (!EnterProgramFolder(state)) return;
     for (auto _ : state) {
         StartFresh(state);
-        LoadInstruments(DrumKits, Leads, Accompaniments, Basses);
+        LoadInstruments(DRUM_KITS, LEADS, ACCOMPANIMENTS, BASSES);
     }
     CountSamples(state);
 }
@@ -97,7 +97,7 @@ void LoadInstrumentBankWithCopies(benchmark::State& state) {
     if (!EnterProgramFolder(state)) return;
     for (auto _ : state) {
         StartFresh(state);
-        LoadInstruments(DrumKits, Leads, Accompaniments, Basses);
+        LoadInstruments(DRUM_KITS, LEADS, ACCOMPANIMENTS, BASSES);
         FinishCopies();
     }
     CountSamples(state);
@@ -133,7 +133,7 @@ void MakeBankCopies(benchmark::State& state) {
         state.PauseTiming();
         std::vector<std::shared_ptr<TSoundData>> sounds;
         for (const Decoded& d : bank)
-            sounds.push_back(MakeSoundOriginal(d.wav.frames, d.wav.channels, d.wav.rate, d.looping, DeviceRate));
+            sounds.push_back(MakeSoundOriginal(d.wav.frames, d.wav.channels, d.wav.rate, d.looping, DEVICE_RATE));
         state.ResumeTiming();
         for (const auto& sound : sounds)
             while (MakeNextCopy(*sound)) ++copies;
@@ -154,7 +154,7 @@ struct ChildFigures {
     rusage before{}, after{};
     getrusage(RUSAGE_THREAD, &before);
     const Clock::time_point start = Clock::now();
-    LoadInstruments(DrumKits, Leads, Accompaniments, Basses);
+    LoadInstruments(DRUM_KITS, LEADS, ACCOMPANIMENTS, BASSES);
     const Clock::time_point loaded = Clock::now();
     getrusage(RUSAGE_THREAD, &after);
     FinishCopies();
@@ -182,7 +182,7 @@ void LoadInstrumentBankInNewProcess(benchmark::State& state) {
         close(pipeEnds[0]);
         int status = 0;
         waitpid(child, &status, 0);
-        if (!read_ || status != 0 || figures.samples != BankFiles)
+        if (!read_ || status != 0 || figures.samples != BANK_FILES)
             return state.SkipWithError("the child process did not load the whole bank");
         state.SetIterationTime(figures.loadSeconds);
         sum.copiesSeconds += figures.copiesSeconds;

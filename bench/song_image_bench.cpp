@@ -47,7 +47,7 @@ void FillLikeASong() {
     SongData.fill(0);
     for (int pattern = 0; pattern < PatternCount; ++pattern)
         for (int channel = 0; channel < ChannelCount; ++channel)
-            for (int row = 0; row < RowCount; row += 2) {
+            for (int row = 0; row < ROW_COUNT; row += 2) {
                 const int cell = CellStart(pattern, channel, row);
                 SongData[cell] = (pattern * 7 + channel * 5 + row) % 30 + 1;
                 SongData[cell + 1] = row % 8 == 0 ? 30 : 0;

@@ -29,7 +29,7 @@ void FillSparseSong() {
     SongData.fill(0);
     for (int pattern = 0; pattern < SPARSE_PATTERNS; ++pattern)
         for (int channel = 0; channel < ChannelCount; ++channel)
-            for (int row = 0; row < RowCount; row += NOTE_EVERY_ROWS) {
+            for (int row = 0; row < ROW_COUNT; row += NOTE_EVERY_ROWS) {
                 const int cell = CellStart(pattern, channel, row);
                 SongData[cell] = 1 + (pattern * 7 + channel * 5 + row) % MAX_VALUE;
                 SongData[cell + 1] = (row * 3) % VALUE_RANGE;

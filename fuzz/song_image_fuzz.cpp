@@ -72,9 +72,9 @@ void RepairChunkChecksums(uint8_t* data, size_t size) {
 void ExpectSongFrom(const TPixmap& picture) {
     for (int pattern = 0; pattern < PatternCount; ++pattern)
         for (int channel = 0; channel < MaxChannels; ++channel)
-            for (int row = 0; row < RowCount; ++row)
-                for (int column = 0; column < ColumnCount; ++column) {
-                    const int x = (pattern % BLOCKS_ACROSS) * BLOCK_SIDE + channel * ColumnCount + column;
+            for (int row = 0; row < ROW_COUNT; ++row)
+                for (int column = 0; column < COLUMN_COUNT; ++column) {
+                    const int x = (pattern % BLOCKS_ACROSS) * BLOCK_SIDE + channel * COLUMN_COUNT + column;
                     const int y = (pattern / BLOCKS_ACROSS) * BLOCK_SIDE + row;
                     const int index = pattern * PATTERN_SIZE + channel * CHANNEL_SIZE + row * ROW_SIZE + column;
                     const int expected = static_cast<int>(TPixmap::ReadPixel(&picture, x, y) & BLUE_MASK) / BLUE_SCALE;

@@ -53,10 +53,10 @@ int WritePngPixmap(const TPixmap* pixmap, const std::string& path, int level);
 // Why the latest WritePngPixmap gave 0 or ReadPngPixmap gave null: the system's error number
 // (errno) of the first step that failed, one of the program's own codes below for a refusal the
 // system has no number for, or 0 when unknown (also after a success).
-constexpr int NotRegularFileError = 0x10001;     // a FIFO, a device, a folder where a file belongs
-constexpr int ReadOnlyFileError = 0x10002;       // the file itself may not be written
-constexpr int FolderNotWritableError = 0x10003;  // the folder takes no new file
-constexpr int NotPictureError = 0x10004;         // the file is not a PNG picture, or is damaged
+constexpr int NOT_REGULAR_FILE_ERROR = 0x10001;     // a FIFO, a device, a folder where a file belongs
+constexpr int READ_ONLY_FILE_ERROR = 0x10002;       // the file itself may not be written
+constexpr int FOLDER_NOT_WRITABLE_ERROR = 0x10003;  // the folder takes no new file
+constexpr int NOT_PICTURE_ERROR = 0x10004;          // the file is not a PNG picture, or is damaged
 int LastFileError();
 // The reason for a file error number, as a short text for a message ("the disk is full").
 std::string FileErrorText(int error);
@@ -181,13 +181,13 @@ constexpr int KEY_CODE_COUNT = 256;
 // Key presses in the order typed, oldest first. Each keeps the key's position, the letter its
 // layout prints on it, and the modifiers physically down at that moment, so a program that looks
 // once a frame still sees what a fast hand did apart.
-constexpr int ModCtrl = 1, ModShift = 2, ModAlt = 4;  // TKeyPress::modifiers, either side
-constexpr int NoLetter = 0;
+constexpr int MOD_CTRL = 1, MOD_SHIFT = 2, MOD_ALT = 4;  // TKeyPress::modifiers, either side
+constexpr int NO_LETTER = 0;
 struct TKeyPress {
     int key = 0;        // virtual-key code of the key's position on a US keyboard
     int letter = 0;     // 'A'..'Z' printed on the key; the position's letter where the layout
-                        // prints no Latin letter; NoLetter for the other keys
-    int modifiers = 0;  // ModCtrl | ModShift | ModAlt down when the key went down
+                        // prints no Latin letter; NO_LETTER for the other keys
+    int modifiers = 0;  // MOD_CTRL | MOD_SHIFT | MOD_ALT down when the key went down
 };
 // Shift, Ctrl or Alt, either side: its own press says nothing, the presses made under it do.
 bool IsModifierKey(int key);

@@ -239,7 +239,7 @@ inline bool WriteDemoCell(const DemoPart& part, std::string_view cell) {
     const int row = ReadNumber(fields[0]);
     const std::array<int, 4> values = {NoteByName(fields[1], part.channel), optional(fields[2]),
                                        EffectByName(fields[3]), optional(fields[4])};
-    if (row < 0 || row >= RowCount) return false;
+    if (row < 0 || row >= ROW_COUNT) return false;
     for (int value : values)
         if (value < 0 || value > MAX_VALUE) return false;
     const int start = CellStart(part.pattern, part.channel, row);
@@ -264,7 +264,7 @@ inline std::string ComposeDemoSong() {
 
 // ---- Writing the song into a program folder ---------------------------------------------------
 
-enum class DemoSongResult { Written, Kept, Failed };
+enum class DemoSongResult { WRITTEN, KEPT, FAILED };
 
 // Writes tunes/Temp.png into the program folder, but only when it has none: a song that is there
 // may be the user's own and is never replaced. The working folder is restored afterwards.
@@ -274,15 +274,15 @@ inline DemoSongResult WriteDemoSongIfMissing(const std::filesystem::path& progra
     const fs::path previous = fs::current_path(error);
     fs::create_directories(programDir / "tunes", error);
     fs::current_path(programDir, error);
-    if (error) return DemoSongResult::Failed;
+    if (error) return DemoSongResult::FAILED;
 
-    DemoSongResult result = DemoSongResult::Failed;
+    DemoSongResult result = DemoSongResult::FAILED;
     // A song that cannot even be looked at counts as there: it is not to be replaced either.
     const fs::file_status status = fs::symlink_status(SongPath(DEMO_SONG_NAME), error);
     if (fs::exists(status) || status.type() == fs::file_type::none) {
-        result = DemoSongResult::Kept;
+        result = DemoSongResult::KEPT;
     } else if (ComposeDemoSong().empty() && SaveSong(DEMO_SONG_NAME)) {
-        result = DemoSongResult::Written;
+        result = DemoSongResult::WRITTEN;
     }
     fs::current_path(previous, error);
     return result;

@@ -19,12 +19,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     switch (WriteDemoSongIfMissing(argv[2])) {
-        case DemoSongResult::Written:
+        case DemoSongResult::WRITTEN:
             std::printf("make_demo_song: wrote the demo song into %s/tunes\n", argv[2]);
             return 0;
-        case DemoSongResult::Kept:
+        case DemoSongResult::KEPT:
             return 0;
-        case DemoSongResult::Failed:
+        case DemoSongResult::FAILED:
             break;
     }
     std::fprintf(stderr, "make_demo_song: cannot write %s/tunes/%s.png\n", argv[2], DEMO_SONG_NAME);

@@ -22,8 +22,8 @@
 
 namespace {
 
-constexpr int FRAME_SIZE = IconSize;
-constexpr int FRAME_COUNT = IconFrames;
+constexpr int FRAME_SIZE = ICON_SIZE;
+constexpr int FRAME_COUNT = ICON_FRAMES;
 constexpr int SUPERSAMPLE = 4;  // samples per pixel along each axis
 constexpr int PNG_LEVEL = 5;
 constexpr float HALO_OPACITY = 0.6f;  // dark rim around each pictogram

@@ -20,23 +20,23 @@
 
 namespace {
 
-constexpr int SampleRate = 48000;
-constexpr double Pi = 3.14159265358979323846;
-constexpr double TwoPi = 2.0 * Pi;
-constexpr double TopHz = 20000.0;         // no partial above
-constexpr double TopFadeHz = 16000.0;     // partials fade out from here to TopHz
-constexpr double FadeInSeconds = 0.001;   // drum hits: long enough to take the click off a noise start
-constexpr double FadeOutSeconds = 0.012;  // drum hits: the shortest fade of the tail down to silence
-constexpr double ReleaseShare = 0.25;     // drum hits: the share of the hit that the fade takes
-constexpr double DcBlockHz = 20.0;
-constexpr double LoudnessWindowSeconds = 0.1;  // a hit's loudness: its loudest 100 ms
-constexpr double LoudnessHopSeconds = 0.01;
+constexpr int SAMPLE_RATE = 48000;
+constexpr double PI = 3.14159265358979323846;
+constexpr double TWO_PI = 2.0 * PI;
+constexpr double TOP_HZ = 20000.0;          // no partial above
+constexpr double TOP_FADE_HZ = 16000.0;     // partials fade out from here to TOP_HZ
+constexpr double FADE_IN_SECONDS = 0.001;   // drum hits: long enough to take the click off a noise start
+constexpr double FADE_OUT_SECONDS = 0.012;  // drum hits: the shortest fade of the tail down to silence
+constexpr double RELEASE_SHARE = 0.25;      // drum hits: the share of the hit that the fade takes
+constexpr double DC_BLOCK_HZ = 20.0;
+constexpr double LOUDNESS_WINDOW_SECONDS = 0.1;  // a hit's loudness: its loudest 100 ms
+constexpr double LOUDNESS_HOP_SECONDS = 0.01;
 
 using Wave = std::vector<double>;
 
 double Decibels(double db) { return std::pow(10.0, db / 20.0); }
-int Frames(double seconds) { return int(std::lround(seconds * SampleRate)); }
-double TimeOf(int n) { return double(n) / SampleRate; }
+int Frames(double seconds) { return int(std::lround(seconds * SAMPLE_RATE)); }
+double TimeOf(int n) { return double(n) / SAMPLE_RATE; }
 
 // ---- Building blocks ------------------------------------------------------------------------------
 
@@ -68,17 +68,17 @@ struct Biquad {
     }
 };
 
-enum class Pass { Low, High, Band };
+enum class Pass { LOW, HIGH, BAND };
 
 Biquad MakeFilter(Pass pass, double hz, double q) {
-    const double w = TwoPi * std::min(hz, 0.45 * SampleRate) / SampleRate;
+    const double w = TWO_PI * std::min(hz, 0.45 * SAMPLE_RATE) / SAMPLE_RATE;
     const double alpha = std::sin(w) / (2.0 * q), c = std::cos(w);
     double b0, b1, b2;
     switch (pass) {
-        case Pass::Low:
+        case Pass::LOW:
             b0 = (1 - c) / 2, b1 = 1 - c, b2 = (1 - c) / 2;
             break;
-        case Pass::High:
+        case Pass::HIGH:
             b0 = (1 + c) / 2, b1 = -(1 + c), b2 = (1 + c) / 2;
             break;
         default:
@@ -124,20 +124,20 @@ Wave SweptSine(int frames, double startHz, double endHz, double sweepSeconds) {
     for (int n = 0; n < frames; ++n) {
         const double hz = endHz + (startHz - endHz) * std::exp(-TimeOf(n) / sweepSeconds);
         wave[n] = std::sin(phase);
-        phase += TwoPi * hz / SampleRate;
+        phase += TWO_PI * hz / SAMPLE_RATE;
     }
     return wave;
 }
 
 // The six square oscillators of a classic analogue hi-hat, each band-limited by summing its odd
-// harmonics below TopHz.
+// harmonics below TOP_HZ.
 Wave MetalSquares(int frames, double detune) {
-    static const double Hz[] = {205.3, 304.4, 369.6, 522.7, 540.0, 800.0};
+    static const double HZ[] = {205.3, 304.4, 369.6, 522.7, 540.0, 800.0};
     Wave wave(frames, 0.0);
-    for (double base : Hz) {
+    for (double base : HZ) {
         const double hz = base * detune;
-        for (int k = 1; k * hz < TopHz; k += 2)
-            for (int n = 0; n < frames; ++n) wave[n] += std::sin(TwoPi * k * hz * TimeOf(n)) / k / 6.0;
+        for (int k = 1; k * hz < TOP_HZ; k += 2)
+            for (int n = 0; n < frames; ++n) wave[n] += std::sin(TWO_PI * k * hz * TimeOf(n)) / k / 6.0;
     }
     return wave;
 }
@@ -182,7 +182,7 @@ double LoudnessOf(double meanSquare) { return -0.691 + 10.0 * std::log10(std::ma
 // A hit's loudness at its loudest moment.
 double HitLoudnessOf(const Wave& wave) {
     const Wave weighted = KWeighted(wave, 1);
-    const int window = Frames(LoudnessWindowSeconds), hop = Frames(LoudnessHopSeconds);
+    const int window = Frames(LOUDNESS_WINDOW_SECONDS), hop = Frames(LOUDNESS_HOP_SECONDS);
     double loudest = 0.0;
     for (int start = 0; start == 0 || start + window <= int(weighted.size()); start += hop) {
         double sum = 0.0;
@@ -242,7 +242,7 @@ Wave MakeKick(const KickShape& s, uint32_t seed) {
     Decay(mode, s.decaySeconds * 0.3);
     MixInto(body, mode, s.overtone);
     Decay(body, s.decaySeconds);
-    Wave click = Filtered(WhiteNoise(Frames(0.012), seed), Pass::Low, 4000.0);
+    Wave click = Filtered(WhiteNoise(Frames(0.012), seed), Pass::LOW, 4000.0);
     Decay(click, 0.003);
     MixInto(body, click, s.click);
     SoftClip(body, s.drive);
@@ -254,7 +254,7 @@ Wave MakeSnare(const SnareShape& s, uint32_t seed) {
     Wave tone = SweptSine(frames, s.toneHz * s.toneDrop, s.toneHz, 0.015);
     MixInto(tone, SweptSine(frames, s.toneHz2 * s.toneDrop, s.toneHz2, 0.015), 0.6);
     Decay(tone, s.toneDecay);
-    Wave noise = Filtered(Filtered(WhiteNoise(frames, seed), Pass::High, s.noiseLowHz), Pass::Low, s.noiseHighHz);
+    Wave noise = Filtered(Filtered(WhiteNoise(frames, seed), Pass::HIGH, s.noiseLowHz), Pass::LOW, s.noiseHighHz);
     Decay(noise, s.noiseDecay);
     Wave hit(frames, 0.0);
     MixInto(hit, tone, s.toneLevel);
@@ -268,16 +268,16 @@ Wave MakeHat(const HatShape& s, uint32_t seed) {
     Wave hat = WhiteNoise(frames, seed);
     Scale(hat, 1.0 - s.metal);
     if (s.metal > 0.0) MixInto(hat, MetalSquares(frames, s.detune), 2.0 * s.metal);
-    Filter(hat, Pass::Band, s.bandHz, 0.9);
-    Filter(hat, Pass::High, s.highpassHz);
-    Filter(hat, Pass::High, s.highpassHz);
+    Filter(hat, Pass::BAND, s.bandHz, 0.9);
+    Filter(hat, Pass::HIGH, s.highpassHz);
+    Filter(hat, Pass::HIGH, s.highpassHz);
     Decay(hat, s.decaySeconds);
     return hat;
 }
 
 Wave MakeClap(const ClapShape& s, uint32_t seed) {
     const int frames = Frames(s.seconds);
-    const Wave noise = Filtered(WhiteNoise(frames, seed), Pass::Band, s.bandHz, s.q);
+    const Wave noise = Filtered(WhiteNoise(frames, seed), Pass::BAND, s.bandHz, s.q);
     Wave clap(frames, 0.0);
     for (int b = 0; b < s.bursts; ++b) {
         Wave burst = noise;
@@ -299,11 +299,11 @@ Wave MakeTom(const TomShape& s, uint32_t seed) {
         const double hz = s.endHz + (s.startHz - s.endHz) * std::exp(-t / s.sweepSeconds);
         const double index = s.fmIndex * std::exp(-t / (0.5 * s.decaySeconds));
         tom[n] = std::sin(phase + index * std::sin(modPhase)) + 0.25 * std::sin(1.5 * phase);
-        phase += TwoPi * hz / SampleRate;
-        modPhase += TwoPi * hz * s.fmRatio / SampleRate;
+        phase += TWO_PI * hz / SAMPLE_RATE;
+        modPhase += TWO_PI * hz * s.fmRatio / SAMPLE_RATE;
     }
     Decay(tom, s.decaySeconds);
-    Wave stick = Filtered(WhiteNoise(Frames(0.03), seed), Pass::Band, 3000.0, 0.8);
+    Wave stick = Filtered(WhiteNoise(Frames(0.03), seed), Pass::BAND, 3000.0, 0.8);
     Decay(stick, 0.006);
     MixInto(tom, stick, s.noiseLevel);
     return tom;
@@ -317,21 +317,21 @@ Wave MakeCymbal(const CymbalShape& s, uint32_t seed) {
         const double hz = s.lowHz * std::pow(s.highHz / s.lowHz, 0.5 * (noise.Next() + 1.0));
         const double level = noise.Uniform(0.3, 1.0) / std::sqrt(double(s.partials));
         const double decay = s.decaySeconds * noise.Uniform(0.5, 1.2) * std::min(1.0, 4000.0 / hz + 0.5);
-        const double phase = noise.Uniform(0.0, TwoPi);
+        const double phase = noise.Uniform(0.0, TWO_PI);
         for (int n = 0; n < frames; ++n)
-            cymbal[n] += level * std::sin(TwoPi * hz * TimeOf(n) + phase) * std::exp(-TimeOf(n) / decay);
+            cymbal[n] += level * std::sin(TWO_PI * hz * TimeOf(n) + phase) * std::exp(-TimeOf(n) / decay);
     }
     Scale(cymbal, 1.0 - s.metal);
     if (s.metal > 0.0) {
         Wave metal = MetalSquares(frames, 1.0);
-        Filter(metal, Pass::Band, 3400.0, 1.0);
+        Filter(metal, Pass::BAND, 3400.0, 1.0);
         Decay(metal, s.decaySeconds);
         MixInto(cymbal, metal, 3.0 * s.metal);
     }
-    Wave hiss = Filtered(WhiteNoise(frames, seed * 7 + 1), Pass::High, 5000.0);
+    Wave hiss = Filtered(WhiteNoise(frames, seed * 7 + 1), Pass::HIGH, 5000.0);
     Decay(hiss, s.decaySeconds * 0.7);
     MixInto(cymbal, hiss, s.noiseLevel);
-    Filter(cymbal, Pass::High, s.highpassHz);
+    Filter(cymbal, Pass::HIGH, s.highpassHz);
     return cymbal;
 }
 
@@ -345,18 +345,18 @@ void ApplyFinish(Wave& wave, const Finish& finish) {
         wave[n] = held;
     }
     // The sampler's output filter: takes the images of the hold down without dulling it all.
-    for (int pass = 0; pass < 2 && finish.lowpassHz > 0.0; ++pass) Filter(wave, Pass::Low, finish.lowpassHz);
+    for (int pass = 0; pass < 2 && finish.lowpassHz > 0.0; ++pass) Filter(wave, Pass::LOW, finish.lowpassHz);
 }
 
 // No DC, no click at either end: a gentle high-pass, a short fade-in, and over the last quarter
 // a smooth fade that brings what is left of the tail down to silence.
 void FinishHit(Wave& wave) {
-    Filter(wave, Pass::High, DcBlockHz, 0.5);
-    const int in = Frames(FadeInSeconds);
-    const int out = std::max(Frames(FadeOutSeconds), int(wave.size() * ReleaseShare));
+    Filter(wave, Pass::HIGH, DC_BLOCK_HZ, 0.5);
+    const int in = Frames(FADE_IN_SECONDS);
+    const int out = std::max(Frames(FADE_OUT_SECONDS), int(wave.size() * RELEASE_SHARE));
     const int frames = int(wave.size());
-    for (int n = 0; n < in && n < frames; ++n) wave[n] *= 0.5 - 0.5 * std::cos(Pi * n / in);
-    for (int n = 0; n < out && n < frames; ++n) wave[frames - 1 - n] *= 0.5 - 0.5 * std::cos(Pi * n / out);
+    for (int n = 0; n < in && n < frames; ++n) wave[n] *= 0.5 - 0.5 * std::cos(PI * n / in);
+    for (int n = 0; n < out && n < frames; ++n) wave[frames - 1 - n] *= 0.5 - 0.5 * std::cos(PI * n / out);
     wave[frames - 1] = 0.0;
 }
 
@@ -373,7 +373,7 @@ struct Kit {
 
 // Hits in the order of the drum notes: 1 kick, 2 snare, 3 closed hat, 4 open hat, 5 clap,
 // 6 low tom, 7 high tom, 8 cymbal.
-const Kit Kits[] = {
+const Kit KITS[] = {
     {"acoustic",
      {95, 52, 0.040, 0.28, 0.60, 0.35, 0.15, 1.3},
      {185, 330, 0.060, 1.15, 1500, 9000, 0.13, 0.55, 0.80, 0.40, 0.0},
@@ -416,11 +416,11 @@ const Kit Kits[] = {
      {4, 7, 6500}},
 };
 
-constexpr int HitsPerKit = 8;
+constexpr int HITS_PER_KIT = 8;
 // Loudness of each hit at its loudest moment (K-weighted, 100 ms), set by ear against the melodic
 // loops: kick and snare lead, toms and clap a little behind, hats and cymbal sit back.
-constexpr double HitLoudness[HitsPerKit] = {-11.0, -12.0, -20.0, -19.5, -15.5, -13.5, -13.5, -19.5};
-constexpr double HitPeakLimitDb = -3.0;  // no hit peaks above this
+constexpr double HIT_LOUDNESS[HITS_PER_KIT] = {-11.0, -12.0, -20.0, -19.5, -15.5, -13.5, -13.5, -19.5};
+constexpr double HIT_PEAK_LIMIT_DB = -3.0;  // no hit peaks above this
 Wave MakeHit(const Kit& kit, int hit, uint32_t seed) {
     switch (hit) {
         case 1:
@@ -443,19 +443,19 @@ Wave MakeHit(const Kit& kit, int hit, uint32_t seed) {
 }
 
 void LevelHit(Wave& wave, int hit) {
-    Scale(wave, Decibels(HitLoudness[hit - 1] - HitLoudnessOf(wave)));
-    const double limit = Decibels(HitPeakLimitDb);
+    Scale(wave, Decibels(HIT_LOUDNESS[hit - 1] - HitLoudnessOf(wave)));
+    const double limit = Decibels(HIT_PEAK_LIMIT_DB);
     if (PeakOf(wave) > limit) NormalisePeak(wave, limit);
 }
 
 // ---- Melodic loops ---------------------------------------------------------------------------------
 
 constexpr double C2 = 65.4064, C4 = 261.626, C5 = 523.251;
-constexpr int LoopFramesWanted = 96000;  // about two seconds: room for slow beating and vibrato
-constexpr int LoopFramesSlack = 8000;
-constexpr int LoopFramesMultiple = 32;    // so that the mixer's decimated copies loop in step
-constexpr double LoudnessTarget = -11.0;  // K-weighted loudness of every melodic loop
-constexpr double LoopPeakLimitDb = -1.0;
+constexpr int LOOP_FRAMES_WANTED = 96000;  // about two seconds: room for slow beating and vibrato
+constexpr int LOOP_FRAMES_SLACK = 8000;
+constexpr int LOOP_FRAMES_MULTIPLE = 32;   // so that the mixer's decimated copies loop in step
+constexpr double LOUDNESS_TARGET = -11.0;  // K-weighted loudness of every melodic loop
+constexpr double LOOP_PEAK_LIMIT_DB = -1.0;
 
 // A loop of frames holding cycles periods of the note: its pitch is cycles * rate / frames.
 struct LoopPlan {
@@ -469,11 +469,11 @@ struct LoopPlan {
 LoopPlan PlanLoop(double hz, int evenMultiple) {
     LoopPlan best;
     double bestError = 1e9;
-    for (int frames = LoopFramesWanted - LoopFramesSlack; frames <= LoopFramesWanted + LoopFramesSlack;
-         frames += LoopFramesMultiple) {
-        const int cycles = int(std::lround(frames * hz / SampleRate / evenMultiple)) * evenMultiple;
-        const double error = std::fabs(std::log2(double(cycles) * SampleRate / frames / hz));
-        if (error < bestError) bestError = error, best = {frames, cycles, double(cycles) * SampleRate / frames};
+    for (int frames = LOOP_FRAMES_WANTED - LOOP_FRAMES_SLACK; frames <= LOOP_FRAMES_WANTED + LOOP_FRAMES_SLACK;
+         frames += LOOP_FRAMES_MULTIPLE) {
+        const int cycles = int(std::lround(frames * hz / SAMPLE_RATE / evenMultiple)) * evenMultiple;
+        const double error = std::fabs(std::log2(double(cycles) * SAMPLE_RATE / frames / hz));
+        if (error < bestError) bestError = error, best = {frames, cycles, double(cycles) * SAMPLE_RATE / frames};
     }
     return best;
 }
@@ -488,21 +488,21 @@ struct Partial {
 // Amplitude of the n-th harmonic of the classic shapes.
 double Saw(int n) { return 1.0 / n; }
 double Square(int n) { return n % 2 ? 1.0 / n : 0.0; }
-double Pulse(int n, double width) { return std::fabs(std::sin(Pi * n * width)) / n; }
+double Pulse(int n, double width) { return std::fabs(std::sin(PI * n * width)) / n; }
 
 // A gentle low-pass tilt and the fade below the top: keeps the energy low in the spectrum.
 double Tilt(double hz, double cornerHz, int order) {
     double level = 1.0 / std::sqrt(1.0 + std::pow(hz / cornerHz, 2.0 * order));
-    if (hz >= TopHz) return 0.0;
-    if (hz > TopFadeHz) level *= 0.5 + 0.5 * std::cos(Pi * (hz - TopFadeHz) / (TopHz - TopFadeHz));
+    if (hz >= TOP_HZ) return 0.0;
+    if (hz > TOP_FADE_HZ) level *= 0.5 + 0.5 * std::cos(PI * (hz - TOP_FADE_HZ) / (TOP_HZ - TOP_FADE_HZ));
     return level;
 }
 
 // The harmonics of one oscillator at baseCycles, shaped by amplitude(n) and the tilt.
 void AddHarmonics(std::vector<Partial>& partials, const LoopPlan& plan, int64_t baseCycles, double level,
                   const std::function<double(int)>& amplitude, double cornerHz, int order, Noise* phases) {
-    const double baseHz = double(baseCycles) * SampleRate / plan.frames;
-    for (int n = 1; n * baseHz < TopHz; ++n) {
+    const double baseHz = double(baseCycles) * SAMPLE_RATE / plan.frames;
+    for (int n = 1; n * baseHz < TOP_HZ; ++n) {
         const double a = amplitude(n) * Tilt(n * baseHz, cornerHz, order) * level;
         if (a == 0.0) continue;
         // Natural phases keep a single wave's peak low; detuned copies get random ones.
@@ -514,7 +514,7 @@ void AddHarmonics(std::vector<Partial>& partials, const LoopPlan& plan, int64_t 
 Wave SumPartials(const LoopPlan& plan, const std::vector<Partial>& partials) {
     const int frames = plan.frames;
     std::vector<double> table(frames);
-    for (int i = 0; i < frames; ++i) table[i] = std::sin(TwoPi * i / frames);
+    for (int i = 0; i < frames; ++i) table[i] = std::sin(TWO_PI * i / frames);
     Wave wave(frames, 0.0);
     for (const Partial& p : partials) {
         const int64_t offset = std::llround(p.phase * frames) % frames;
@@ -566,20 +566,20 @@ Wave DetunedSawLead(const LoopPlan& plan) {
 
 // Lead 3: flute-like: a sine with a few soft harmonics, a gentle vibrato and a breath of noise.
 Wave FluteLead(const LoopPlan& plan) {
-    constexpr int VibratoCycles = 10;        // 5 Hz in a two-second loop
-    constexpr double VibratoDepth = 0.0025;  // about 4 cents
+    constexpr int VIBRATO_CYCLES = 10;        // 5 HZ in a two-second loop
+    constexpr double VIBRATO_DEPTH = 0.0025;  // about 4 cents
     const double levels[] = {1.0, 0.22, 0.10, 0.035, 0.015};
-    const double depth = VibratoDepth * plan.hz / (VibratoCycles * SampleRate / double(plan.frames));
+    const double depth = VIBRATO_DEPTH * plan.hz / (VIBRATO_CYCLES * SAMPLE_RATE / double(plan.frames));
     Wave wave(plan.frames, 0.0);
     for (int n = 0; n < plan.frames; ++n) {
         const double place = double(n) / plan.frames;
-        const double phase = TwoPi * plan.cycles * place + depth * std::sin(TwoPi * VibratoCycles * place);
+        const double phase = TWO_PI * plan.cycles * place + depth * std::sin(TWO_PI * VIBRATO_CYCLES * place);
         for (int h = 0; h < 5; ++h) wave[n] += levels[h] * std::sin((h + 1) * phase);
     }
     // Breath: a band of quiet random partials between 1 and 7 kHz, whole periods in the loop.
     Noise noise(0xF1u);
     std::vector<Partial> breath;
-    const double hzPerCycle = double(SampleRate) / plan.frames;
+    const double hzPerCycle = double(SAMPLE_RATE) / plan.frames;
     for (int64_t c = int64_t(1000 / hzPerCycle); c * hzPerCycle < 7000; c += 7)
         breath.push_back(
             {c, 0.0022 * noise.Uniform(0.2, 1.0) * 1000.0 / (c * hzPerCycle) * 2.0, 0.5 * (noise.Next() + 1)});
@@ -643,11 +643,11 @@ Wave SquareBass(const LoopPlan& plan) {
 
 // Bass 4: two-operator FM, modulator at the carrier's frequency: a plucky, woody tone.
 Wave FmBass(const LoopPlan& plan) {
-    constexpr double Index = 1.3;
+    constexpr double INDEX = 1.3;
     Wave wave(plan.frames);
     for (int n = 0; n < plan.frames; ++n) {
-        const double phase = TwoPi * plan.cycles * double(n) / plan.frames;
-        wave[n] = std::sin(phase + Index * std::sin(phase));
+        const double phase = TWO_PI * plan.cycles * double(n) / plan.frames;
+        wave[n] = std::sin(phase + INDEX * std::sin(phase));
     }
     return wave;
 }
@@ -659,7 +659,7 @@ struct Melodic {
     Wave (*make)(const LoopPlan&);
 };
 
-const Melodic MelodicSounds[] = {
+const Melodic MELODIC_SOUNDS[] = {
     {"lead1.wav", C5, 1, SoftPulseLead},  {"lead2.wav", C5, 1, DetunedSawLead},
     {"lead3.wav", C5, 1, FluteLead},      {"accompany1.wav", C4, 1, ElectricPiano},
     {"accompany2.wav", C4, 1, StringPad}, {"accompany3.wav", C4, 2, Organ},
@@ -676,8 +676,8 @@ double LoopLoudness(const Wave& wave) {
 }
 
 void LevelLoop(Wave& wave) {
-    Scale(wave, Decibels(LoudnessTarget - LoopLoudness(wave)));
-    const double limit = Decibels(LoopPeakLimitDb);
+    Scale(wave, Decibels(LOUDNESS_TARGET - LoopLoudness(wave)));
+    const double limit = Decibels(LOOP_PEAK_LIMIT_DB);
     if (PeakOf(wave) > limit) NormalisePeak(wave, limit);
 }
 
@@ -689,17 +689,17 @@ void Put(std::string& bytes, uint32_t value, int count) {
 
 // 16-bit PCM mono at 48 kHz, the plain 44-byte header.
 bool WriteWav(const std::string& path, const Wave& wave) {
-    constexpr int Bits = 16, Channels = 1;
+    constexpr int BITS = 16, CHANNELS = 1;
     std::string bytes = "RIFF";
     Put(bytes, uint32_t(36 + wave.size() * 2), 4);
     bytes += "WAVEfmt ";
     Put(bytes, 16, 4);
     Put(bytes, 1, 2);
-    Put(bytes, Channels, 2);
-    Put(bytes, SampleRate, 4);
-    Put(bytes, SampleRate * Channels * Bits / 8, 4);
-    Put(bytes, Channels * Bits / 8, 2);
-    Put(bytes, Bits, 2);
+    Put(bytes, CHANNELS, 2);
+    Put(bytes, SAMPLE_RATE, 4);
+    Put(bytes, SAMPLE_RATE * CHANNELS * BITS / 8, 4);
+    Put(bytes, CHANNELS * BITS / 8, 2);
+    Put(bytes, BITS, 2);
     bytes += "data";
     Put(bytes, uint32_t(wave.size() * 2), 4);
     for (double x : wave) {
@@ -720,17 +720,17 @@ int main(int argc, char** argv) {
     }
     const std::string folder = std::string(argv[1]) + "/";
     int failed = 0;
-    for (int k = 0; k < int(std::size(Kits)); ++k) {
-        for (int hit = 1; hit <= HitsPerKit; ++hit) {
-            Wave wave = MakeHit(Kits[k], hit, uint32_t(1000 * (k + 1) + hit));
-            ApplyFinish(wave, Kits[k].finish);
+    for (int k = 0; k < int(std::size(KITS)); ++k) {
+        for (int hit = 1; hit <= HITS_PER_KIT; ++hit) {
+            Wave wave = MakeHit(KITS[k], hit, uint32_t(1000 * (k + 1) + hit));
+            ApplyFinish(wave, KITS[k].finish);
             FinishHit(wave);
             LevelHit(wave, hit);
             const std::string name = "d" + std::to_string(k + 1) + "-" + std::to_string(hit) + ".wav";
             failed += WriteWav(folder + name, wave) ? 0 : 1;
         }
     }
-    for (const Melodic& sound : MelodicSounds) {
+    for (const Melodic& sound : MELODIC_SOUNDS) {
         const LoopPlan plan = PlanLoop(sound.hz, sound.evenMultiple);
         Wave wave = sound.make(plan);
         LevelLoop(wave);

@@ -62,14 +62,14 @@ int main() {
     PrintNumber("GRID_ROWS", GRID_ROW_HEIGHT);
     PrintNumber("SCREEN_WIDTH", SCREEN_WIDTH);
     PrintNumber("SCREEN_HEIGHT", SCREEN_HEIGHT);
-    PrintNumber("PANEL_HEIGHT", PanelHeight);
+    PrintNumber("PANEL_HEIGHT", PANEL_HEIGHT);
     // The text tops of the file-name label (anchored at its vertical centre) and of the status
     // bar, and the status bar's text rows inside the window.
-    PrintNumber("FILE_LABEL_X", PanelLabelX);
-    PrintNumber("FILE_LABEL_Y", FileLabelCentreY - TEXT_CELL_HEIGHT / 2);
-    PrintNumber("STATUS_X", StatusTextX);
-    PrintNumber("STATUS_Y", StatusBarTop);
-    PrintNumber("STATUS_ROWS", SCREEN_HEIGHT - StatusBarTop);
+    PrintNumber("FILE_LABEL_X", PANEL_LABEL_X);
+    PrintNumber("FILE_LABEL_Y", FILE_LABEL_CENTRE_Y - TEXT_CELL_HEIGHT / 2);
+    PrintNumber("STATUS_X", STATUS_TEXT_X);
+    PrintNumber("STATUS_Y", STATUS_BAR_TOP);
+    PrintNumber("STATUS_ROWS", SCREEN_HEIGHT - STATUS_BAR_TOP);
     HeadlessReset();
     PrintSchemeColour("WHITE", KIND_CURSOR_FIELD);
     PrintSchemeColour("YELLOW", KIND_CURSOR_ROW_OR_MUTED);
@@ -81,8 +81,8 @@ int main() {
     PrintNumber("SONG_BLOCK_SIDE", SONG_BLOCK_SIDE);
     PrintNumber("SONG_BLUE_STEP", SONG_BLUE_SCALE);
     PrintNumber("SONG_PATTERNS", PatternCount);
-    PrintNumber("SONG_ROWS", RowCount);
+    PrintNumber("SONG_ROWS", ROW_COUNT);
     PrintNumber("SONG_CHANNELS", MaxChannels);
-    PrintNumber("SONG_COLUMNS", ColumnCount);
+    PrintNumber("SONG_COLUMNS", COLUMN_COUNT);
     return 0;
 }

@@ -33,7 +33,7 @@ struct AudioState {
     bool deviceTried = false;
     bool deviceOpen = false;
     Mixer mixer;
-    VoiceSlot slots[MixerVoiceCount];
+    VoiceSlot slots[MIXER_VOICE_COUNT];
     std::deque<int> freeSlots;    // the slot freed longest ago first, so its fade-out can finish
     uint64_t nextGeneration = 1;  // never reused, even across a reset
     uint64_t nextTaken = 1;
@@ -44,7 +44,7 @@ struct AudioState {
     AudioState() { FreeAllSlots(); }
     void FreeAllSlots() {
         freeSlots.clear();
-        for (int s = 0; s < MixerVoiceCount; ++s) {
+        for (int s = 0; s < MIXER_VOICE_COUNT; ++s) {
             slots[s] = VoiceSlot{};
             freeSlots.push_back(s);
         }
@@ -101,7 +101,7 @@ int TakeSlot() {
     } else {
         uint64_t oldestSilent = UINT64_MAX, oldest = UINT64_MAX;
         int silentSlot = 0, anySlot = 0;
-        for (int s = 0; s < MixerVoiceCount; ++s) {
+        for (int s = 0; s < MIXER_VOICE_COUNT; ++s) {
             const uint64_t taken = audio.slots[s].taken;
             if (taken < oldest) oldest = taken, anySlot = s;
             if (!audio.mixer.Sounding(s) && taken < oldestSilent) oldestSilent = taken, silentSlot = s;
@@ -141,7 +141,7 @@ void GiveNewVoice(TChannel& channel) {
     SendTo(handle->slot, MixerCommand::Rate, handle->rate);
 }
 
-// Values of the loaded sounds still held anywhere, counted against LargestBankValues.
+// Values of the loaded sounds still held anywhere, counted against LARGEST_BANK_VALUES.
 std::atomic<uint64_t> LoadedValues{0};
 
 struct BankShare {
@@ -177,7 +177,7 @@ void OpenDeviceOnce(std::span<const AudioDevice* const> outputs) {
         if (audio.deviceOpen) break;
     }
     // The mixer follows whatever rate the device granted; it is set before the first callback.
-    audio.mixer.SetDeviceRate(audio.deviceOpen ? audio.device.rate() : AudioRequestRate);
+    audio.mixer.SetDeviceRate(audio.deviceOpen ? audio.device.rate() : AUDIO_REQUEST_RATE);
     if (audio.deviceOpen) audio.device.start();
 }
 
@@ -197,9 +197,9 @@ TVoiceHandle::~TVoiceHandle() {
 std::shared_ptr<TSound> LoadSound(const std::string& path, int flags, std::span<const AudioDevice* const> outputs) {
     OpenDeviceOnce(outputs);
     const uint64_t held = LoadedValues.load();
-    const uint64_t room = held < LargestBankValues ? LargestBankValues - held : 0;
+    const uint64_t room = held < LARGEST_BANK_VALUES ? LARGEST_BANK_VALUES - held : 0;
     DecodedWav wav;
-    if (!DecodeWavFile(path, wav, SamplePadBefore + SamplePadAfter, std::min(LargestSampleValues, room)))
+    if (!DecodeWavFile(path, wav, SAMPLE_PAD_BEFORE + SAMPLE_PAD_AFTER, std::min(LARGEST_SAMPLE_VALUES, room)))
         return nullptr;
     const bool looping = (flags & TSound::FLAG_LOOP) != 0;
     // Only copy 0 is made here; the copies for high rates follow on the copy thread.
@@ -275,7 +275,7 @@ void AudioReset() {
     AudioShutdown();
     AudioState& audio = Audio();
     audio.mixer.Clear();
-    audio.mixer.SetDeviceRate(AudioRequestRate);
+    audio.mixer.SetDeviceRate(AUDIO_REQUEST_RATE);
     audio.FreeAllSlots();
     audio.started.clear();
     audio.deviceTried = false;

@@ -13,10 +13,10 @@
 
 #include "platform/platform.h"
 
-constexpr int AudioRequestRate = 48000;  // Hz asked of the device: stereo float
-constexpr int AudioChannels = 2;         // the mixer's frames: left and right, interleaved
-constexpr int AudioFrameBytes = AudioChannels * int(sizeof(float));
-constexpr int AudioRequestFrames = 256;  // frames per buffer asked for: about 5 ms, so a typed note sounds at once
+constexpr int AUDIO_REQUEST_RATE = 48000;  // Hz asked of the device: stereo float
+constexpr int AUDIO_CHANNELS = 2;          // the mixer's frames: left and right, interleaved
+constexpr int AUDIO_FRAME_BYTES = AUDIO_CHANNELS * int(sizeof(float));
+constexpr int AUDIO_REQUEST_FRAMES = 256;  // frames per buffer asked for: about 5 ms, so a typed note sounds at once
 
 struct AudioDevice {
     const char* name;  // as the standard error names it; none for a device a user never meets
@@ -25,7 +25,7 @@ struct AudioDevice {
     bool (*open)(std::string& report);
     int (*rate)();    // the rate the device granted, Hz
     void (*start)();  // from now on the device calls AudioRender
-    void (*lock)();         // keeps the callback out until unlock (it is never inside while locked)
+    void (*lock)();   // keeps the callback out until unlock (it is never inside while locked)
     void (*unlock)();
     void (*close)();  // stops calling back, waits for a callback under way, releases the output
     // A sound was just started: an output that rests while all is silent starts calling again.

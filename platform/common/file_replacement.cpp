@@ -146,10 +146,10 @@ int FileReplacement::Open(const std::string& path) {
     struct stat old;
     replacing = ::fstatat(folder, name.c_str(), &old, 0) == 0;
     // Replacing a device or a FIFO would put a PNG file in place of /dev/null, say.
-    if (replacing && !S_ISREG(old.st_mode)) return S_ISDIR(old.st_mode) ? EISDIR : NotRegularFileError;
+    if (replacing && !S_ISREG(old.st_mode)) return S_ISDIR(old.st_mode) ? EISDIR : NOT_REGULAR_FILE_ERROR;
     // Refused as an ordinary write would be, though the folder would take a new file.
     if (replacing && ::faccessat(folder, name.c_str(), W_OK, AT_EACCESS) != 0)
-        return IsFolderRefusal(errno) ? ReadOnlyFileError : errno;
+        return IsFolderRefusal(errno) ? READ_ONLY_FILE_ERROR : errno;
 
     RemoveLeftoverTemporaries(folder);
     fd = OpenUnnamedFile(folder);
@@ -159,7 +159,7 @@ int FileReplacement::Open(const std::string& path) {
     }
     if (fd < 0) {
         temporary.clear();
-        return IsFolderRefusal(errno) ? FolderNotWritableError : errno;
+        return IsFolderRefusal(errno) ? FOLDER_NOT_WRITABLE_ERROR : errno;
     }
     if (replacing) TakeOwnerAndPermissions(fd, old);
     return 0;

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
 #include "file_replacement.h"
+#include "platform/platform.h"
 #include "regular_file.h"
 
 namespace {
@@ -215,7 +215,9 @@ std::string FileWrittenThrough(const std::string& path) {
     const std::string file = FileBehindLinks(path);
     if (file.empty()) return file;
     const size_t slash = file.rfind('/');
-    const std::string folder = RealFolderPath(slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash));
+    const std::string folder = RealFolderPath(slash == std::string::npos ? "."
+                                              : slash == 0               ? "/"
+                                                                         : file.substr(0, slash));
     if (folder.empty()) return file;
     const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
     return folder == "/" ? folder + name : folder + "/" + name;
@@ -225,7 +227,8 @@ int SameFileWritten(const std::string& one, const std::string& other) {
     const std::string first = FileWrittenThrough(one), second = FileWrittenThrough(other);
     if (first.empty() || second.empty()) return 0;
     if (first == second) return 1;
-    struct stat a {}, b {};
+    struct stat a {
+    }, b{};
     return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
                    a.st_ino == b.st_ino
                ? 1
@@ -263,11 +266,11 @@ const ErrorReason ERROR_REASONS[] = {
     {ENOSPC,                 "the disk is full"},
     {EDQUOT,                 "the disk quota is used up"},
     {EROFS,                  "the file system is read-only"},
-    {ReadOnlyFileError,      "the file is read-only"},
-    {FolderNotWritableError, "the folder cannot be written"},
+    {READ_ONLY_FILE_ERROR,      "the file is read-only"},
+    {FOLDER_NOT_WRITABLE_ERROR, "the folder cannot be written"},
     {EACCES,                 "permission denied"},
     {EPERM,                  "permission denied"},
-    {NotRegularFileError,    "it is not a regular file"},
+    {NOT_REGULAR_FILE_ERROR,    "it is not a regular file"},
     {EISDIR,                 "it is a folder"},
     {ELOOP,                  "its symbolic links go round in a loop"},
     {ENOENT,                 "the file or its folder does not exist"},
@@ -275,7 +278,7 @@ const ErrorReason ERROR_REASONS[] = {
     {ENAMETOOLONG,           "the name is too long"},
     {EFBIG,                  "the file is too large"},
     {EIO,                    "the disk reported an error"},
-    {NotPictureError,        "it is not a PNG picture, or it is damaged"},
+    {NOT_PICTURE_ERROR,        "it is not a PNG picture, or it is damaged"},
 };
 // clang-format on
 
@@ -284,5 +287,5 @@ const ErrorReason ERROR_REASONS[] = {
 std::string FileErrorText(int error) {
     for (const ErrorReason& reason : ERROR_REASONS)
         if (reason.error == error) return reason.text;
-    return error > 0 && error < NotRegularFileError ? std::strerror(error) : "the reason is unknown";
+    return error > 0 && error < NOT_REGULAR_FILE_ERROR ? std::strerror(error) : "the reason is unknown";
 }

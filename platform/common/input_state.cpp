@@ -14,8 +14,8 @@ constexpr int MOUSE_BUTTON_SLOTS = 3;  // index 1 left, 2 right
 struct Modifier {
     int key, flag;
 };
-constexpr Modifier MODIFIERS[] = {{VK_LSHIFT, ModShift},  {VK_RSHIFT, ModShift}, {VK_LCONTROL, ModCtrl},
-                                  {VK_RCONTROL, ModCtrl}, {VK_LMENU, ModAlt},    {VK_RMENU, ModAlt}};
+constexpr Modifier MODIFIERS[] = {{VK_LSHIFT, MOD_SHIFT},  {VK_RSHIFT, MOD_SHIFT}, {VK_LCONTROL, MOD_CTRL},
+                                  {VK_RCONTROL, MOD_CTRL}, {VK_LMENU, MOD_ALT},    {VK_RMENU, MOD_ALT}};
 
 struct KeyState {
     bool down = false;             // as the events last said
@@ -72,7 +72,7 @@ void InputKeyPressed(int key, int letter) {
     // A press without a release in between is a repeat, whatever the event pump believed.
     if (k.down) return;
     if (!IsModifierKey(key)) MarkPressedUnderModifiers();
-    if (static_cast<int>(Input.presses.size()) == KeyPressCapacity) Input.presses.pop_front();
+    if (static_cast<int>(Input.presses.size()) == KEY_PRESS_CAPACITY) Input.presses.pop_front();
     Input.presses.push_back(TKeyPress{key, letter, ModifiersDownNow()});
     k.down = k.downInBatch = true;
     k.releaseHeldBack = false;
@@ -95,7 +95,7 @@ void InputModifierHeld(int key, bool down) {
     k.ignoredUntilRelease = false;
 }
 
-int InputPositionLetter(int key) { return key >= 'A' && key <= 'Z' ? key : NoLetter; }
+int InputPositionLetter(int key) { return key >= 'A' && key <= 'Z' ? key : NO_LETTER; }
 
 void InputMouseMoved(int x, int y) {
     Input.mouseX = x;

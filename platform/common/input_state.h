@@ -13,7 +13,7 @@
 // Presses not taken yet (letters typed during a long playback wait for its stop) are kept up to
 // this many; beyond it the oldest goes, so the queue cannot grow without end and the newest
 // press, a Space that stops, still counts.
-constexpr int KeyPressCapacity = 256;
+constexpr int KEY_PRESS_CAPACITY = 256;
 
 void InputStartEvents();       // a new batch: the releases held back so far take effect
 bool InputAskedSinceEvents();  // the program asked for a key since the batch began
@@ -23,7 +23,7 @@ void InputKeyReleased(int key);
 // The window system's word on whether a modifier is held, where events may have been lost (a
 // dialog had the keyboard): the state changes, no press is counted.
 void InputModifierHeld(int key, bool down);
-int InputPositionLetter(int key);  // the letter of a key's US position; NoLetter off the letters
+int InputPositionLetter(int key);  // the letter of a key's US position; NO_LETTER off the letters
 void InputMouseMoved(int x, int y);
 void InputMousePressed(int button);  // MOUSE_LEFT or MOUSE_RIGHT
 void InputCloseRequested();

@@ -4,8 +4,8 @@
 
 // Frames of padding around every copy, at least the interpolation's reach on either side: a
 // looping sound is padded with its own wrapped frames, a one-shot with silence.
-constexpr int SamplePadBefore = 1;
-constexpr int SamplePadAfter = 3;
+constexpr int SAMPLE_PAD_BEFORE = 1;
+constexpr int SAMPLE_PAD_AFTER = 3;
 
 // Catmull-Rom through x1..x2 with the outer neighbours x0 and x3, at t in [0, 1).
 inline float Cubic(float x0, float x1, float x2, float x3, float t) {

@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr double FixedOne = 4294967296.0;  // 1.0 in 32.32 fixed point
-constexpr float FractionScale = 1.0f / 4294967296.0f;
+constexpr double FIXED_ONE = 4294967296.0;  // 1.0 in 32.32 fixed point
+constexpr float FRACTION_SCALE = 1.0f / 4294967296.0f;
 
 // Mixes count frames of one voice into the accumulators. shift selects the copy (position >> shift
 // is the position in copy frames). Ramp adds the gain change per frame.
@@ -19,7 +19,7 @@ void MixFrames(const float* origin, int shift, uint64_t& position, uint64_t step
     for (int i = 0; i < count; ++i) {
         const uint64_t at = p >> shift;
         const float* f = origin + int64_t(at >> 32) * Channels;
-        const float t = float(uint32_t(at)) * FractionScale;
+        const float t = float(uint32_t(at)) * FRACTION_SCALE;
         const float l = InterpolateFrame<Channels>(f, t);
         if constexpr (Channels == 1) {
             left[i] += l * gl;
@@ -42,7 +42,7 @@ void MixFrames(const float* origin, int shift, uint64_t& position, uint64_t step
 
 using MixFunction = void (*)(const float*, int, uint64_t&, uint64_t, float*, const float*, int, float*, float*);
 // Indexed by [channels - 1][ramping].
-constexpr MixFunction MixTable[2][2] = {
+constexpr MixFunction MIX_TABLE[2][2] = {
     {MixFrames<1, false>, MixFrames<1, true>},
     {MixFrames<2, false>, MixFrames<2, true>},
 };
@@ -65,9 +65,9 @@ void PanGains(float pan, float& left, float& right) {
 float SoftLimit(float x) {
     if (!std::isfinite(x)) return 0.0f;
     const float magnitude = std::fabs(x);
-    if (magnitude <= MixerLimiterKnee) return x;
-    const float room = 1.0f - MixerLimiterKnee;
-    const float bent = MixerLimiterKnee + room * std::tanh((magnitude - MixerLimiterKnee) / room);
+    if (magnitude <= MIXER_LIMITER_KNEE) return x;
+    const float room = 1.0f - MIXER_LIMITER_KNEE;
+    const float bent = MIXER_LIMITER_KNEE + room * std::tanh((magnitude - MIXER_LIMITER_KNEE) / room);
     return std::copysign(std::min(bent, 1.0f), x);
 }
 
@@ -76,8 +76,8 @@ float SoftLimit(float x) {
 bool MixerQueue::Push(const MixerCommand& command) {
     const uint32_t head = head_.load(std::memory_order_relaxed);
     const uint32_t tail = tail_.load(std::memory_order_acquire);
-    if (head - tail >= MixerQueueCapacity) return false;
-    ring_[head & (MixerQueueCapacity - 1)] = command;
+    if (head - tail >= MIXER_QUEUE_CAPACITY) return false;
+    ring_[head & (MIXER_QUEUE_CAPACITY - 1)] = command;
     head_.store(head + 1, std::memory_order_release);
     return true;
 }
@@ -86,18 +86,18 @@ bool MixerQueue::Pop(MixerCommand& command) {
     const uint32_t tail = tail_.load(std::memory_order_relaxed);
     const uint32_t head = head_.load(std::memory_order_acquire);
     if (tail == head) return false;
-    command = ring_[tail & (MixerQueueCapacity - 1)];
+    command = ring_[tail & (MIXER_QUEUE_CAPACITY - 1)];
     tail_.store(tail + 1, std::memory_order_release);
     return true;
 }
 
 // ---- Mixer -----------------------------------------------------------------------------------------
 
-Mixer::Mixer() { SetDeviceRate(MixerDefaultRate); }
+Mixer::Mixer() { SetDeviceRate(MIXER_DEFAULT_RATE); }
 
 void Mixer::SetDeviceRate(int rate) {
-    deviceRate_ = rate > 0 ? rate : MixerDefaultRate;
-    rampFrames_ = std::max(1, int(std::lround(MixerRampSeconds * deviceRate_)));
+    deviceRate_ = rate > 0 ? rate : MIXER_DEFAULT_RATE;
+    rampFrames_ = std::max(1, int(std::lround(MIXER_RAMP_SECONDS * deviceRate_)));
     for (MixerVoice& voice : voices_) SetStep(voice);
 }
 
@@ -110,7 +110,7 @@ void Mixer::Clear() {
 
 int Mixer::SoundingCount() const {
     int count = 0;
-    for (int v = 0; v < MixerVoiceCount; ++v) count += Sounding(v) ? 1 : 0;
+    for (int v = 0; v < MIXER_VOICE_COUNT; ++v) count += Sounding(v) ? 1 : 0;
     return count;
 }
 
@@ -121,7 +121,7 @@ void Mixer::ApplyPending() {
 }
 
 void Mixer::Apply(const MixerCommand& command) {
-    if (command.voice >= MixerVoiceCount) return;
+    if (command.voice >= MIXER_VOICE_COUNT) return;
     MixerVoice& voice = voices_[command.voice];
     switch (command.kind) {
         case MixerCommand::Claim:
@@ -141,7 +141,7 @@ void Mixer::Apply(const MixerCommand& command) {
             }
             break;
         case MixerCommand::Volume:
-            voice.volume = Clamp(command.value, 0.0f, MixerHighestVolume);
+            voice.volume = Clamp(command.value, 0.0f, MIXER_HIGHEST_VOLUME);
             FollowSettings(voice);
             break;
         case MixerCommand::Pan:
@@ -149,7 +149,7 @@ void Mixer::Apply(const MixerCommand& command) {
             FollowSettings(voice);
             break;
         case MixerCommand::Rate:
-            voice.rate = Clamp(command.value, 0.0f, MixerHighestRate);
+            voice.rate = Clamp(command.value, 0.0f, MIXER_HIGHEST_RATE);
             SetStep(voice);
             break;
     }
@@ -176,7 +176,7 @@ void Mixer::Restart(MixerVoice& voice, const TSoundData* sound, bool looping) {
 void Mixer::HandOverToTail(MixerVoice& voice) {
     const bool audible = voice.playing && (voice.gain[0] != 0.0f || voice.gain[1] != 0.0f || voice.rampLeft > 0);
     if (audible) {
-        for (int t = MixerVoiceCount; t < MixerVoiceCount + MixerTailCount; ++t) {
+        for (int t = MIXER_VOICE_COUNT; t < MIXER_VOICE_COUNT + MIXER_TAIL_COUNT; ++t) {
             MixerVoice& tail = voices_[t];
             if (tail.playing) continue;
             tail = voice;
@@ -217,7 +217,7 @@ void Mixer::FollowSettings(MixerVoice& voice) {
 void Mixer::SetStep(MixerVoice& voice) {
     if (voice.sound == nullptr) return;
     const double frames = double(voice.rate) * voice.sound->rate / deviceRate_;
-    voice.step = uint64_t(frames * FixedOne + 0.5);
+    voice.step = uint64_t(frames * FIXED_ONE + 0.5);
 }
 
 bool Mixer::Render(float* out, int frames) {
@@ -229,14 +229,14 @@ bool Mixer::Render(float* out, int frames) {
         return false;
     }
     for (int done = 0; done < frames;) {
-        const int count = std::min(frames - done, MixerChunkFrames);
+        const int count = std::min(frames - done, MIXER_CHUNK_FRAMES);
         std::fill_n(mixLeft_.begin(), count, 0.0f);
         std::fill_n(mixRight_.begin(), count, 0.0f);
         for (MixerVoice& voice : voices_)
             if (voice.playing) MixVoice(voice, count);
         for (int i = 0; i < count; ++i) {
-            out[2 * (done + i)] = SoftLimit(mixLeft_[i] * MixerHeadroom);
-            out[2 * (done + i) + 1] = SoftLimit(mixRight_[i] * MixerHeadroom);
+            out[2 * (done + i)] = SoftLimit(mixLeft_[i] * MIXER_HEADROOM);
+            out[2 * (done + i) + 1] = SoftLimit(mixRight_[i] * MIXER_HEADROOM);
         }
         done += count;
     }
@@ -252,9 +252,9 @@ void Mixer::MixVoice(MixerVoice& voice, int frames) {
     // Until its copies for high rates are made, a fast voice reads the best one there is.
     const int ready = sound.ReadyCopies();
     int copy = 0;
-    const double stepFrames = double(voice.step) / FixedOne;
-    while (copy + 1 < ready && stepFrames > SampleCopyStepLimit * double(1 << copy)) ++copy;
-    const MixFunction* mix = MixTable[sound.channels - 1];
+    const double stepFrames = double(voice.step) / FIXED_ONE;
+    while (copy + 1 < ready && stepFrames > SAMPLE_COPY_STEP_LIMIT * double(1 << copy)) ++copy;
+    const MixFunction* mix = MIX_TABLE[sound.channels - 1];
     for (int done = 0; done < frames;) {
         if (voice.position >= end) {
             if (!voice.looping) {
@@ -294,5 +294,6 @@ void Mixer::MixVoice(MixerVoice& voice, int frames) {
 }
 
 void Mixer::PublishSounding() {
-    for (int v = 0; v < MixerVoiceCount; ++v) sounding_[v].store(voices_[v].playing ? 1 : 0, std::memory_order_release);
+    for (int v = 0; v < MIXER_VOICE_COUNT; ++v)
+        sounding_[v].store(voices_[v].playing ? 1 : 0, std::memory_order_release);
 }

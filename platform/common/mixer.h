@@ -15,16 +15,16 @@
 
 #include "sound_data.h"
 
-constexpr int MixerVoiceCount = 64;          // voices the program can hold at once
-constexpr int MixerTailCount = 16;           // extra voices that fade out what a restart cut off
-constexpr int MixerChunkFrames = 256;        // frames mixed in one pass over the voices
-constexpr int MixerQueueCapacity = 4096;     // commands that fit between two buffers (a power of two)
-constexpr double MixerRampSeconds = 0.0015;  // volume, pan and stop changes glide over this time
-constexpr float MixerHeadroom = 0.5f;        // master gain before the limiter: five voices rarely clip
-constexpr float MixerLimiterKnee = 0.75f;    // the master is linear below this, then bends softly to 1
-constexpr float MixerHighestVolume = 1.0f;
-constexpr float MixerHighestRate = 64.0f;  // rates above are played at this (the program stays below 9)
-constexpr int MixerDefaultRate = 48000;    // device rate assumed before a device opens
+constexpr int MIXER_VOICE_COUNT = 64;          // voices the program can hold at once
+constexpr int MIXER_TAIL_COUNT = 16;           // extra voices that fade out what a restart cut off
+constexpr int MIXER_CHUNK_FRAMES = 256;        // frames mixed in one pass over the voices
+constexpr int MIXER_QUEUE_CAPACITY = 4096;     // commands that fit between two buffers (a power of two)
+constexpr double MIXER_RAMP_SECONDS = 0.0015;  // volume, pan and stop changes glide over this time
+constexpr float MIXER_HEADROOM = 0.5f;         // master gain before the limiter: five voices rarely clip
+constexpr float MIXER_LIMITER_KNEE = 0.75f;    // the master is linear below this, then bends softly to 1
+constexpr float MIXER_HIGHEST_VOLUME = 1.0f;
+constexpr float MIXER_HIGHEST_RATE = 64.0f;  // rates above are played at this (the program stays below 9)
+constexpr int MIXER_DEFAULT_RATE = 48000;    // device rate assumed before a device opens
 
 // Constant-power pan law: -1 all left, 0 both at 0.707, +1 all right.
 void PanGains(float pan, float& left, float& right);
@@ -56,7 +56,7 @@ public:
     bool Pop(MixerCommand& command);         // consumer; false when empty
 
 private:
-    std::array<MixerCommand, MixerQueueCapacity> ring_{};
+    std::array<MixerCommand, MIXER_QUEUE_CAPACITY> ring_{};
     std::atomic<uint32_t> head_{0};  // next slot the producer writes
     std::atomic<uint32_t> tail_{0};  // next slot the consumer reads
 };
@@ -105,10 +105,10 @@ private:
     void MixVoice(MixerVoice& voice, int frames);
     void PublishSounding();
 
-    int deviceRate_ = MixerDefaultRate;
+    int deviceRate_ = MIXER_DEFAULT_RATE;
     int rampFrames_ = 1;
     MixerQueue queue_;
-    std::array<MixerVoice, MixerVoiceCount + MixerTailCount> voices_{};  // tails after the voices
-    std::array<std::atomic<uint8_t>, MixerVoiceCount> sounding_{};
-    std::array<float, MixerChunkFrames> mixLeft_{}, mixRight_{};
+    std::array<MixerVoice, MIXER_VOICE_COUNT + MIXER_TAIL_COUNT> voices_{};  // tails after the voices
+    std::array<std::atomic<uint8_t>, MIXER_VOICE_COUNT> sounding_{};
+    std::array<float, MIXER_CHUNK_FRAMES> mixLeft_{}, mixRight_{};
 };

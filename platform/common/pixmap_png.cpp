@@ -284,7 +284,7 @@ DecodedPicture ReadPngPicture(const std::string& path, int maxSide) {
     const bool complete = DecodePng(fd, &decoded);
     ::close(fd);
     if (!complete) {
-        LastError = NotPictureError;
+        LastError = NOT_PICTURE_ERROR;
         return picture;
     }
     auto pixmap = std::make_shared<TPixmap>();

@@ -31,7 +31,7 @@ int OpenRegular(const std::string& path, int flags, struct stat& info) {
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return -1;
     if (::fstat(fd, &info) != 0) return Refuse(fd, errno);
-    if (!S_ISREG(info.st_mode)) return Refuse(fd, NotRegularFileError);
+    if (!S_ISREG(info.st_mode)) return Refuse(fd, NOT_REGULAR_FILE_ERROR);
     const int status = ::fcntl(fd, F_GETFL);
     if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) return Refuse(fd, errno);
     return fd;
@@ -50,7 +50,7 @@ int OpenRegularFileForWriting(const std::string& path) {
     // A device is not even opened: opening some (a tape, a serial line) acts on the device.
     struct stat existing;
     if (::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
-        errno = NotRegularFileError;
+        errno = NOT_REGULAR_FILE_ERROR;
         return -1;
     }
     struct stat info;

@@ -8,11 +8,11 @@
 
 namespace {
 
-constexpr std::size_t BlockBytes = std::size_t(2) << 20;  // one huge page
-constexpr std::size_t HeaderBytes = 64;                   // the block's own bookkeeping, first in it
-constexpr std::size_t Alignment = 64;                     // every piece starts on a cache line
+constexpr std::size_t BLOCK_BYTES = std::size_t(2) << 20;  // one huge page
+constexpr std::size_t HEADER_BYTES = 64;                   // the block's own bookkeeping, first in it
+constexpr std::size_t ALIGNMENT = 64;                      // every piece starts on a cache line
 // Pieces above this get a mapping of their own, so a block wastes at most this much at its end.
-constexpr std::size_t LargestShared = BlockBytes / 4;
+constexpr std::size_t LARGEST_SHARED = BLOCK_BYTES / 4;
 
 // AddressSanitizer watches the bounds of each allocation of its own: it is given plain ones.
 #if defined(__SANITIZE_ADDRESS__)
@@ -23,9 +23,9 @@ constexpr std::size_t LargestShared = BlockBytes / 4;
 #endif
 #endif
 #ifdef OSTINADE_PLAIN_SAMPLE_MEMORY
-constexpr bool UseBlocks = false;
+constexpr bool USE_BLOCKS = false;
 #else
-constexpr bool UseBlocks = true;
+constexpr bool USE_BLOCKS = true;
 #endif
 
 struct Block {
@@ -43,21 +43,21 @@ std::size_t RoundUp(std::size_t value, std::size_t step) { return (value + step 
 // back as such (only a hint: with small pages it works all the same).
 Block* MapBlock(std::size_t bytes) {
     const std::size_t mapped = RoundUp(bytes, 4096);
-    void* raw = mmap(nullptr, mapped + BlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* raw = mmap(nullptr, mapped + BLOCK_BYTES, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED) return nullptr;
     const std::uintptr_t rawStart = reinterpret_cast<std::uintptr_t>(raw);
-    const std::uintptr_t start = RoundUp(rawStart, BlockBytes);
-    const std::uintptr_t rawEnd = rawStart + mapped + BlockBytes;
+    const std::uintptr_t start = RoundUp(rawStart, BLOCK_BYTES);
+    const std::uintptr_t rawEnd = rawStart + mapped + BLOCK_BYTES;
     if (start > rawStart) munmap(raw, start - rawStart);
     if (rawEnd > start + mapped) munmap(reinterpret_cast<void*>(start + mapped), rawEnd - (start + mapped));
-    const std::size_t whole = mapped / BlockBytes * BlockBytes;
+    const std::size_t whole = mapped / BLOCK_BYTES * BLOCK_BYTES;
     if (whole > 0) madvise(reinterpret_cast<void*>(start), whole, MADV_HUGEPAGE);
-    return new (reinterpret_cast<void*>(start)) Block{mapped, HeaderBytes, 0};
+    return new (reinterpret_cast<void*>(start)) Block{mapped, HEADER_BYTES, 0};
 }
 
-// Every piece lies in the first BlockBytes of its mapping, whose start is block-aligned.
+// Every piece lies in the first BLOCK_BYTES of its mapping, whose start is block-aligned.
 Block* BlockOf(void* memory) {
-    return reinterpret_cast<Block*>(reinterpret_cast<std::uintptr_t>(memory) & ~(BlockBytes - 1));
+    return reinterpret_cast<Block*>(reinterpret_cast<std::uintptr_t>(memory) & ~(BLOCK_BYTES - 1));
 }
 
 void* TakePiece(Block* block, std::size_t bytes) {
@@ -70,22 +70,22 @@ void* TakePiece(Block* block, std::size_t bytes) {
 }  // namespace
 
 void* TakeSampleMemory(std::size_t bytes) {
-    if constexpr (!UseBlocks) {
+    if constexpr (!USE_BLOCKS) {
         if (void* memory = std::malloc(bytes > 0 ? bytes : 1)) return memory;
         throw std::bad_alloc();
     }
-    bytes = RoundUp(bytes > 0 ? bytes : 1, Alignment);
+    bytes = RoundUp(bytes > 0 ? bytes : 1, ALIGNMENT);
     std::lock_guard<std::mutex> lock(BlockLock);
-    if (bytes > LargestShared) {
-        Block* own = MapBlock(HeaderBytes + bytes);
+    if (bytes > LARGEST_SHARED) {
+        Block* own = MapBlock(HEADER_BYTES + bytes);
         if (own == nullptr) throw std::bad_alloc();
         return TakePiece(own, bytes);
     }
     if (Current == nullptr || Current->used + bytes > Current->mapped) {
         if (Current != nullptr && Current->live == 0) {
-            Current->used = HeaderBytes;
+            Current->used = HEADER_BYTES;
         } else {
-            Block* fresh = MapBlock(BlockBytes);
+            Block* fresh = MapBlock(BLOCK_BYTES);
             if (fresh == nullptr) throw std::bad_alloc();
             Current = fresh;  // the one before goes when its last piece does
         }
@@ -95,7 +95,7 @@ void* TakeSampleMemory(std::size_t bytes) {
 
 void GiveSampleMemory(void* memory, std::size_t) {
     if (memory == nullptr) return;
-    if constexpr (!UseBlocks) {
+    if constexpr (!USE_BLOCKS) {
         std::free(memory);
         return;
     }
@@ -103,7 +103,7 @@ void GiveSampleMemory(void* memory, std::size_t) {
     Block* block = BlockOf(memory);
     if (--block->live > 0) return;
     if (block == Current) {
-        block->used = HeaderBytes;  // empty again: the next pieces start at its beginning
+        block->used = HEADER_BYTES;  // empty again: the next pieces start at its beginning
         return;
     }
     munmap(block, block->mapped);

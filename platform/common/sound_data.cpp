@@ -8,12 +8,12 @@ namespace {
 
 // New frames filtered side by side: the taps run across a block, which the compiler spreads over
 // vector lanes.
-constexpr int CopyBlockFrames = 64;
-constexpr int CopyTileBlocks = 64;  // blocks of one channel whose input is split by phase at a time
+constexpr int COPY_BLOCK_FRAMES = 64;
+constexpr int COPY_TILE_BLOCKS = 64;  // blocks of one channel whose input is split by phase at a time
 
 // Frames of copy k that the interpolation may read: the pad before, every frame at or before
 // the sound's last frame, and the pad after.
-int64_t CopyFrameCount(int64_t frames, int k) { return SamplePadBefore + ((frames - 1) >> k) + 1 + SamplePadAfter; }
+int64_t CopyFrameCount(int64_t frames, int k) { return SAMPLE_PAD_BEFORE + ((frames - 1) >> k) + 1 + SAMPLE_PAD_AFTER; }
 
 // The sound's own frames in copy k, pads not counted.
 int64_t CopyBodyFrames(int64_t frames, int k) { return ((frames - 1) >> k) + 1; }
@@ -31,8 +31,8 @@ SampleFrames PaddedOriginal(SampleFrames frames, int channels, int64_t count, bo
         }
         return values;
     };
-    const std::vector<float> before = pad(-SamplePadBefore, 0);
-    const std::vector<float> after = pad(count, count + SamplePadAfter);
+    const std::vector<float> before = pad(-SAMPLE_PAD_BEFORE, 0);
+    const std::vector<float> after = pad(count, count + SAMPLE_PAD_AFTER);
     frames.insert(frames.begin(), before.begin(), before.end());
     frames.insert(frames.end(), after.begin(), after.end());
     return frames;
@@ -48,44 +48,44 @@ float CopyFrameAt(const float* origin, int channels, int channel, int64_t body, 
         if (i < 0) i += body;
         return origin[i * channels + channel];
     }
-    if (i >= -SamplePadBefore && i < body + SamplePadAfter) return origin[i * channels + channel];
+    if (i >= -SAMPLE_PAD_BEFORE && i < body + SAMPLE_PAD_AFTER) return origin[i * channels + channel];
     return 0.0f;
 }
 
-// Frame j of copy k (pads included) is the filter centred on frame factor * (j - SamplePadBefore)
+// Frame j of copy k (pads included) is the filter centred on frame factor * (j - SAMPLE_PAD_BEFORE)
 // of copy k - 1. A tile of copy k - 1 at a time is split by phase (frame index modulo the
 // factor), so that every tap reads a run of consecutive frames for a whole block of new frames,
 // from a split small enough to stay in the cache.
 SampleFrames DecimatedCopy(const TSoundData& sound, int k) {
-    constexpr int64_t TileFrames = CopyTileBlocks * CopyBlockFrames;
-    constexpr int64_t PhaseLength = TileFrames + PhaseTaps;
+    constexpr int64_t TILE_FRAMES = COPY_TILE_BLOCKS * COPY_BLOCK_FRAMES;
+    constexpr int64_t PHASE_LENGTH = TILE_FRAMES + PHASE_TAPS;
     const int channels = sound.channels;
     const float* before = sound.CopyOrigin(k - 1);
     const int64_t beforeBody = CopyBodyFrames(sound.frames, k - 1);
     const int64_t total = CopyFrameCount(sound.frames, k);
-    const int64_t first = -int64_t(SamplePadBefore) * SampleCopyFactor - CascadeHalfTaps;
+    const int64_t first = -int64_t(SAMPLE_PAD_BEFORE) * SAMPLE_COPY_FACTOR - CASCADE_HALF_TAPS;
     const CascadeFilter& filter = TheCascadeFilter();
 
     SampleFrames copy(size_t(total * channels));
-    std::vector<float> phases(size_t(SampleCopyFactor * PhaseLength));
+    std::vector<float> phases(size_t(SAMPLE_COPY_FACTOR * PHASE_LENGTH));
     for (int c = 0; c < channels; ++c) {
-        for (int64_t tile = 0; tile < total; tile += TileFrames) {
-            const int64_t start = first + tile * SampleCopyFactor;
-            for (int64_t m = 0; m < SampleCopyFactor * PhaseLength; ++m)
-                phases[size_t((m % SampleCopyFactor) * PhaseLength + m / SampleCopyFactor)] =
+        for (int64_t tile = 0; tile < total; tile += TILE_FRAMES) {
+            const int64_t start = first + tile * SAMPLE_COPY_FACTOR;
+            for (int64_t m = 0; m < SAMPLE_COPY_FACTOR * PHASE_LENGTH; ++m)
+                phases[size_t((m % SAMPLE_COPY_FACTOR) * PHASE_LENGTH + m / SAMPLE_COPY_FACTOR)] =
                     CopyFrameAt(before, channels, c, beforeBody, sound.loopPadding, start + m);
-            const int64_t tileEnd = std::min(total, tile + TileFrames);
-            for (int64_t from = tile; from < tileEnd; from += CopyBlockFrames) {
-                float sums[CopyBlockFrames] = {};
-                for (int p = 0; p < SampleCopyFactor; ++p) {
-                    const float* line = phases.data() + p * PhaseLength + (from - tile);
-                    for (int s = 0; s < PhaseTaps; ++s) {
+            const int64_t tileEnd = std::min(total, tile + TILE_FRAMES);
+            for (int64_t from = tile; from < tileEnd; from += COPY_BLOCK_FRAMES) {
+                float sums[COPY_BLOCK_FRAMES] = {};
+                for (int p = 0; p < SAMPLE_COPY_FACTOR; ++p) {
+                    const float* line = phases.data() + p * PHASE_LENGTH + (from - tile);
+                    for (int s = 0; s < PHASE_TAPS; ++s) {
                         const float tap = filter.phase[size_t(p)][size_t(s)];
                         const float* x = line + s;
-                        for (int b = 0; b < CopyBlockFrames; ++b) sums[b] += tap * x[b];
+                        for (int b = 0; b < COPY_BLOCK_FRAMES; ++b) sums[b] += tap * x[b];
                     }
                 }
-                const int64_t count = std::min<int64_t>(CopyBlockFrames, tileEnd - from);
+                const int64_t count = std::min<int64_t>(COPY_BLOCK_FRAMES, tileEnd - from);
                 for (int64_t b = 0; b < count; ++b) copy[size_t((from + b) * channels + c)] = sums[b];
             }
         }
@@ -94,9 +94,9 @@ SampleFrames DecimatedCopy(const TSoundData& sound, int k) {
 }
 
 int CopiesNeeded(int rate, int deviceRate) {
-    const double highestStep = SampleHighestPlannedRate * rate / std::max(1, deviceRate);
+    const double highestStep = SAMPLE_HIGHEST_PLANNED_RATE * rate / std::max(1, deviceRate);
     int copies = 1;
-    while (copies < SampleMaxCopies && SampleCopyStepLimit * double(1 << (copies - 1)) < highestStep) ++copies;
+    while (copies < SAMPLE_MAX_COPIES && SAMPLE_COPY_STEP_LIMIT * double(1 << (copies - 1)) < highestStep) ++copies;
     return copies;
 }
 

@@ -13,13 +13,13 @@
 // Band-limited copies. Playing a sample faster than its own rate moves its top partials above
 // the output's Nyquist frequency, where they would fold back as audible noise. So each sound
 // carries copies decimated by 2, 4, 8 ..., each low-passed below its own Nyquist frequency, and a
-// voice reads the copy on which it advances at most SampleCopyStepLimit frames per output frame:
+// voice reads the copy on which it advances at most SAMPLE_COPY_STEP_LIMIT frames per output frame:
 // what still folds back then lands above about 17 kHz, and the band kept reaches at least 12 kHz.
 // Each copy is made from the one before by a factor of 2 with the same filter relative to its
 // rate, so all of them together cost about twice the first one.
-constexpr double SampleCopyStepLimit = 1.4;
-constexpr double SampleHighestPlannedRate = 8.5;  // copies are made for rates up to this
-constexpr int SampleMaxCopies = 6;                // the sample itself plus decimations by 2 .. 32
+constexpr double SAMPLE_COPY_STEP_LIMIT = 1.4;
+constexpr double SAMPLE_HIGHEST_PLANNED_RATE = 8.5;  // copies are made for rates up to this
+constexpr int SAMPLE_MAX_COPIES = 6;                 // the sample itself plus decimations by 2 .. 32
 
 // Decoded sample frames. Copy 0, the sound itself, is made before the sound is handed to anyone;
 // the decimated copies follow later, made by one thread at a time, each published whole: the
@@ -32,15 +32,15 @@ struct TSoundData {
     int rate = 0;              // the file's own sample rate, Hz
     int64_t frames = 0;        // frames of the sound itself
     bool loopPadding = false;  // copies padded for looping (wrapped) rather than with silence
-    int plannedCopies = 1;     // 1 .. SampleMaxCopies: the copies the highest planned rate needs
+    int plannedCopies = 1;     // 1 .. SAMPLE_MAX_COPIES: the copies the highest planned rate needs
     // copies[k]: the sound low-passed and sampled at frames 0, 2^k, 2*2^k ... of the original,
-    // with SamplePadBefore frames before and SamplePadAfter after, channels interleaved.
-    std::array<SampleFrames, SampleMaxCopies> copies;
+    // with SAMPLE_PAD_BEFORE frames before and SAMPLE_PAD_AFTER after, channels interleaved.
+    std::array<SampleFrames, SAMPLE_MAX_COPIES> copies;
     std::atomic<int> ready{0};  // copies that are whole: 0 .. plannedCopies
 
     int ReadyCopies() const { return ready.load(std::memory_order_acquire); }
     bool Complete() const { return ReadyCopies() >= plannedCopies; }
-    const float* CopyOrigin(int k) const { return copies[k].data() + SamplePadBefore * channels; }
+    const float* CopyOrigin(int k) const { return copies[k].data() + SAMPLE_PAD_BEFORE * channels; }
 };
 
 // Makes the sound from interleaved float frames with copy 0 ready; deviceRate decides how many

@@ -13,17 +13,17 @@
 
 namespace {
 
-constexpr int StereoChannels = 2;
-constexpr char RiffName[] = "RIFF", WaveName[] = "WAVE", FormatName[] = "fmt ", DataName[] = "data";
-constexpr size_t NameBytes = sizeof RiffName - 1;
-constexpr size_t RiffHeaderBytes = 12;  // "RIFF", the length of the rest, "WAVE"
-constexpr size_t ChunkHeaderBytes = 8;  // a chunk's name and the length of its data
-constexpr size_t LengthOffset = 4;      // of the length, in a chunk's header
-constexpr int LengthBytes = 4;          // little-endian
-constexpr int BitsPerByte = 8;
-constexpr uint32_t FormatBytes = 16;  // the format chunk's fields common to every encoding
-constexpr size_t BitsOffset = 14;     // of the bits per sample, in the format chunk's data
-constexpr size_t ReadStep = 1 << 20;
+constexpr int STEREO_CHANNELS = 2;
+constexpr char RIFF_NAME[] = "RIFF", WaveName[] = "WAVE", FormatName[] = "fmt ", DataName[] = "data";
+constexpr size_t NAME_BYTES = sizeof RIFF_NAME - 1;
+constexpr size_t RIFF_HEADER_BYTES = 12;  // "RIFF", the length of the rest, "WAVE"
+constexpr size_t CHUNK_HEADER_BYTES = 8;  // a chunk's name and the length of its data
+constexpr size_t LENGTH_OFFSET = 4;       // of the length, in a chunk's header
+constexpr int LENGTH_BYTES = 4;           // little-endian
+constexpr int BITS_PER_BYTE = 8;
+constexpr uint32_t FORMAT_BYTES = 16;  // the format chunk's fields common to every encoding
+constexpr size_t BITS_OFFSET = 14;     // of the bits per sample, in the format chunk's data
+constexpr size_t READ_STEP = 1 << 20;
 
 // Frees SDL's buffer of the file's data on every way out.
 struct WavBuffer {
@@ -31,17 +31,17 @@ struct WavBuffer {
     ~WavBuffer() { SDL_FreeWAV(bytes); }
 };
 
-// The whole file, when it is a regular file of at most LargestWavFileBytes: a FIFO among the
+// The whole file, when it is a regular file of at most LARGEST_WAV_FILE_BYTES: a FIFO among the
 // instruments would hold start-up in open().
 bool ReadSampleFile(const std::string& path, std::vector<Uint8>& bytes) {
     uint64_t size = 0;
     const int fd = OpenRegularFileForReading(path, &size);
     if (fd < 0) return false;
-    bool ok = size <= LargestWavFileBytes;
+    bool ok = size <= LARGEST_WAV_FILE_BYTES;
     if (ok) bytes.resize(size);
     size_t have = 0;
     while (ok && have < bytes.size()) {
-        const ssize_t got = ::read(fd, bytes.data() + have, std::min(ReadStep, bytes.size() - have));
+        const ssize_t got = ::read(fd, bytes.data() + have, std::min(READ_STEP, bytes.size() - have));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) ok = false;
         if (got <= 0) break;  // the file was cut while we read it: what is there is the file
@@ -54,18 +54,18 @@ bool ReadSampleFile(const std::string& path, std::vector<Uint8>& bytes) {
 
 // A chunk's length cut to the bytes that follow its header in the file; the length it keeps.
 uint32_t CapChunkLength(std::vector<Uint8>& bytes, size_t chunk) {
-    Uint8* field = bytes.data() + chunk + LengthOffset;
+    Uint8* field = bytes.data() + chunk + LENGTH_OFFSET;
     uint32_t length = 0;
-    for (int i = 0; i < LengthBytes; ++i) length |= uint32_t(field[i]) << (BitsPerByte * i);
-    const size_t present = bytes.size() - chunk - ChunkHeaderBytes;
+    for (int i = 0; i < LENGTH_BYTES; ++i) length |= uint32_t(field[i]) << (BITS_PER_BYTE * i);
+    const size_t present = bytes.size() - chunk - CHUNK_HEADER_BYTES;
     if (length <= present) return length;
     length = uint32_t(present);
-    for (int i = 0; i < LengthBytes; ++i) field[i] = Uint8(length >> (BitsPerByte * i));
+    for (int i = 0; i < LENGTH_BYTES; ++i) field[i] = Uint8(length >> (BITS_PER_BYTE * i));
     return length;
 }
 
 bool NameIs(const std::vector<Uint8>& bytes, size_t at, const char* name) {
-    return std::memcmp(bytes.data() + at, name, NameBytes) == 0;
+    return std::memcmp(bytes.data() + at, name, NAME_BYTES) == 0;
 }
 
 // What the format and data chunks say, taken at their most costly should there be several.
@@ -81,26 +81,27 @@ struct WavLayout {
 // before it wrote the length) still plays the frames that are there.
 WavLayout CapChunkLengths(std::vector<Uint8>& bytes) {
     WavLayout layout;
-    const auto startsWith = [&bytes](const char* name) { return bytes.size() >= NameBytes && NameIs(bytes, 0, name); };
+    const auto startsWith = [&bytes](const char* name) { return bytes.size() >= NAME_BYTES && NameIs(bytes, 0, name); };
     size_t chunk = bytes.size();  // no chunks: SDL refuses the file
-    if (startsWith(RiffName) && bytes.size() >= ChunkHeaderBytes) {
+    if (startsWith(RIFF_NAME) && bytes.size() >= CHUNK_HEADER_BYTES) {
         CapChunkLength(bytes, 0);
-        chunk = RiffHeaderBytes;
+        chunk = RIFF_HEADER_BYTES;
     } else if (startsWith(WaveName)) {
-        chunk = NameBytes;  // SDL also reads a file that lost its RIFF header
+        chunk = NAME_BYTES;  // SDL also reads a file that lost its RIFF header
     }
-    while (chunk + ChunkHeaderBytes <= bytes.size()) {
+    while (chunk + CHUNK_HEADER_BYTES <= bytes.size()) {
         const uint32_t length = CapChunkLength(bytes, chunk);
-        if (NameIs(bytes, chunk, FormatName) && length >= FormatBytes) {
-            const Uint8* bits = bytes.data() + chunk + ChunkHeaderBytes + BitsOffset;
-            layout.bitsPerSample = std::min(layout.bitsPerSample, uint32_t(bits[0]) | uint32_t(bits[1]) << BitsPerByte);
+        if (NameIs(bytes, chunk, FormatName) && length >= FORMAT_BYTES) {
+            const Uint8* bits = bytes.data() + chunk + CHUNK_HEADER_BYTES + BITS_OFFSET;
+            layout.bitsPerSample =
+                std::min(layout.bitsPerSample, uint32_t(bits[0]) | uint32_t(bits[1]) << BITS_PER_BYTE);
             layout.hasFormat = true;
         }
         if (NameIs(bytes, chunk, DataName)) {
             layout.dataBytes = std::max(layout.dataBytes, length);
             layout.hasData = true;
         }
-        chunk += ChunkHeaderBytes + length + (length & 1);  // chunks start at even offsets
+        chunk += CHUNK_HEADER_BYTES + length + (length & 1);  // chunks start at even offsets
     }
     return layout;
 }
@@ -110,7 +111,7 @@ WavLayout CapChunkLengths(std::vector<Uint8>& bytes) {
 // the frames fewer). 0 when SDL would find no frames at all.
 uint64_t MostDecodedValues(const WavLayout& layout) {
     if (!layout.hasFormat || !layout.hasData) return 0;
-    return uint64_t(layout.dataBytes) * BitsPerByte / std::max<uint32_t>(layout.bitsPerSample, 1);
+    return uint64_t(layout.dataBytes) * BITS_PER_BYTE / std::max<uint32_t>(layout.bitsPerSample, 1);
 }
 
 }  // namespace
@@ -129,7 +130,7 @@ bool DecodeWavFile(const std::string& path, DecodedWav& wav, int spareFrames, ui
     if (SDL_LoadWAV_RW(file, 1, &format, &buffer.bytes, &length) == nullptr) return false;
     if (format.channels < 1 || format.freq <= 0) return false;
 
-    const int channels = format.channels == 1 ? 1 : StereoChannels;
+    const int channels = format.channels == 1 ? 1 : STEREO_CHANNELS;
     const int inFrameBytes = SDL_AUDIO_BITSIZE(format.format) / 8 * format.channels;
     const Uint32 frames = length / Uint32(inFrameBytes);
     if (frames == 0) return false;

@@ -13,27 +13,32 @@ namespace {
 
 // No thread calls back, so there is nothing to start, keep out, wait for or wake.
 bool Open(std::string&) { return true; }
-int Rate() { return HeadlessAudioRate; }
+int Rate() { return HEADLESS_AUDIO_RATE; }
 void Start() {}
 void Lock() {}
 void Unlock() {}
 void Close() {}
 void Wake() {}
 
-const AudioDevice VirtualDevice = {
-    .name = nullptr,
-    .open = Open, .rate = Rate, .start = Start, .lock = Lock, .unlock = Unlock, .close = Close, .wake = Wake};
+const AudioDevice VIRTUAL_DEVICE = {.name = nullptr,
+                                    .open = Open,
+                                    .rate = Rate,
+                                    .start = Start,
+                                    .lock = Lock,
+                                    .unlock = Unlock,
+                                    .close = Close,
+                                    .wake = Wake};
 
 }  // namespace
 
 std::shared_ptr<TSound> TSound::Load(const std::string& path, int flags) {
-    static const AudioDevice* const outputs[] = {&VirtualDevice};
+    static const AudioDevice* const outputs[] = {&VIRTUAL_DEVICE};
     return LoadSound(path, flags, outputs);
 }
 
 std::vector<float> HeadlessRenderAudio(int frames) {
     frames = std::max(frames, 0);
-    std::vector<float> out(size_t(frames) * AudioChannels);
+    std::vector<float> out(size_t(frames) * AUDIO_CHANNELS);
     FinishCopies();
     AudioRender(out.data(), frames);
     return out;

@@ -129,7 +129,7 @@ void HeadlessKeyDown(int key) { HeadlessLabelledKeyDown(key, InputPositionLetter
 // Where the layout prints no Latin letter, the real pump gives the position's letter instead.
 void HeadlessLabelledKeyDown(int key, int letter) {
     StartEventsAfterAFrame();
-    InputKeyPressed(key, letter == NoLetter ? InputPositionLetter(key) : letter);
+    InputKeyPressed(key, letter == NO_LETTER ? InputPositionLetter(key) : letter);
 }
 
 void HeadlessKeyUp(int key) {

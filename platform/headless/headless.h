@@ -26,7 +26,7 @@ int HeadlessClockReads();
 // held in that frame take effect with the next scripted event, or at the second Flip.
 void HeadlessKeyDown(int key);  // counts one press unless the key is already down
 // The same for a key whose layout prints another letter than its US position (AZERTY's A on
-// the Q position): letter 'A'..'Z', or NoLetter where the layout prints no Latin letter.
+// the Q position): letter 'A'..'Z', or NO_LETTER where the layout prints no Latin letter.
 void HeadlessLabelledKeyDown(int key, int letter);
 void HeadlessKeyUp(int key);
 void HeadlessTapKey(int key);  // down and up: one press
@@ -46,8 +46,8 @@ std::string HeadlessWindowTitle();                // caption of the open window;
 std::string
 HeadlessRendererName();  // back end the window opened with: "window surface", "software renderer", "opengl renderer"
 
-// Sound: renders the mixer offline, interleaved stereo float at HeadlessAudioRate.
-constexpr int HeadlessAudioRate = 48000;
+// Sound: renders the mixer offline, interleaved stereo float at HEADLESS_AUDIO_RATE.
+constexpr int HEADLESS_AUDIO_RATE = 48000;
 std::vector<float> HeadlessRenderAudio(int frames);
 int HeadlessActiveVoices();  // voices that are playing a sound now
 

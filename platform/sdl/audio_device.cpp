@@ -23,18 +23,18 @@
 
 namespace {
 
-constexpr const char* SilentDriver = "dummy";
+constexpr const char* SILENT_DRIVER = "dummy";
 // Realtime priority of the mixing thread: above every thread of ordinary programs, below the
 // sound servers' own (PulseAudio's default is 5, PipeWire's 88), which must run first.
-constexpr int MixingThreadPriority = 4;
+constexpr int MIXING_THREAD_PRIORITY = 4;
 // SDL's drivers that it never picks by itself, only when named.
-constexpr const char* OnDemandDrivers[] = {"disk", SilentDriver};
+constexpr const char* ON_DEMAND_DRIVERS[] = {"disk", SILENT_DRIVER};
 
 SDL_AudioDeviceID Device = 0;
 SDL_AudioSpec Granted{};
 
 // How long the device keeps calling the mixer after the last sound, as the servers' streams.
-constexpr int RestAfterFrames = AudioRequestRate;  // one second
+constexpr int REST_AFTER_FRAMES = AUDIO_REQUEST_RATE;  // one second
 
 // The audio thread's, and Wake's while it holds the device lock.
 int SilentFrames = 0;  // frames of silence mixed since the last sound
@@ -42,10 +42,10 @@ bool Resting = false;  // paused: SDL writes silence of its own and leaves the m
 
 void Callback(void*, Uint8* stream, int bytes) {
     RaiseMixingThread();
-    const int frames = bytes / AudioFrameBytes;
+    const int frames = bytes / AUDIO_FRAME_BYTES;
     SilentFrames = AudioRender(reinterpret_cast<float*>(stream), frames) ? 0 : SilentFrames + frames;
     // SDL's lock is held here and may be taken again by the same thread.
-    if (SilentFrames >= RestAfterFrames && !Resting) {
+    if (SilentFrames >= REST_AFTER_FRAMES && !Resting) {
         Resting = true;
         SDL_PauseAudioDevice(Device, 1);
     }
@@ -56,7 +56,7 @@ void Callback(void*, Uint8* stream, int bytes) {
 // that. The servers also list the stream under the program's name.
 void AskServerForOurLatency() {
     char quantum[32];
-    std::snprintf(quantum, sizeof quantum, "%d/%d", AudioRequestFrames, AudioRequestRate);
+    std::snprintf(quantum, sizeof quantum, "%d/%d", AUDIO_REQUEST_FRAMES, AUDIO_REQUEST_RATE);
     setenv("PIPEWIRE_LATENCY", quantum, 0);
     if (!ApplicationTitle.empty()) SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, ApplicationTitle.c_str());
 }
@@ -65,10 +65,10 @@ void AskServerForOurLatency() {
 bool OpenWithCurrentDriver() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec wanted{};
-    wanted.freq = AudioRequestRate;
+    wanted.freq = AUDIO_REQUEST_RATE;
     wanted.format = AUDIO_F32SYS;
-    wanted.channels = AudioChannels;
-    wanted.samples = AudioRequestFrames;
+    wanted.channels = AUDIO_CHANNELS;
+    wanted.samples = AUDIO_REQUEST_FRAMES;
     wanted.callback = Callback;
     Device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &Granted,
                                  SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
@@ -87,15 +87,15 @@ bool OpenDriver(const char* driver, std::string& report) {
 // ALSA's default device is most often the sound server again, through its PulseAudio plugin,
 // which waits without limit on a frozen server: after a server failed, ALSA is asked for the
 // card's own default instead, unless the user named a device.
-constexpr const char* AlsaDriver = "alsa";
-constexpr const char* SdlDeviceVariable = "AUDIODEV";
-constexpr const char* AlsaCardDefault = "sysdefault";
+constexpr const char* ALSA_DRIVER = "alsa";
+constexpr const char* SDL_DEVICE_VARIABLE = "AUDIODEV";
+constexpr const char* ALSA_CARD_DEFAULT = "sysdefault";
 
 bool OpenDriverPastServers(const char* driver, std::string& report) {
-    const bool pointed = std::strcmp(driver, AlsaDriver) == 0 && std::getenv(SdlDeviceVariable) == nullptr;
-    if (pointed) setenv(SdlDeviceVariable, AlsaCardDefault, 1);
+    const bool pointed = std::strcmp(driver, ALSA_DRIVER) == 0 && std::getenv(SDL_DEVICE_VARIABLE) == nullptr;
+    if (pointed) setenv(SDL_DEVICE_VARIABLE, ALSA_CARD_DEFAULT, 1);
     const bool open = OpenDriver(driver, report);
-    if (pointed) unsetenv(SdlDeviceVariable);
+    if (pointed) unsetenv(SDL_DEVICE_VARIABLE);
     return open;
 }
 
@@ -117,11 +117,11 @@ bool OpenSdlDevice(std::string& report) {
         for (const char* driver : skipped) report += std::string(driver) + ": its server failed above; ";
         for (int d = 0; d < SDL_GetNumAudioDrivers(); ++d) {
             const char* driver = SDL_GetAudioDriver(d);
-            if (Named(driver, skipped) || Named(driver, OnDemandDrivers)) continue;
+            if (Named(driver, skipped) || Named(driver, ON_DEMAND_DRIVERS)) continue;
             if (OpenDriverPastServers(driver, report)) return true;
         }
     }
-    return OpenDriver(SilentDriver, report);
+    return OpenDriver(SILENT_DRIVER, report);
 }
 
 bool Open(std::string& report) {
@@ -160,41 +160,41 @@ void Close() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-const AudioDevice SoundCard = {.name = "SDL's audio device",
-                               .open = Open,
-                               .rate = Rate,
-                               .start = Start,
-                               .lock = Lock,
-                               .unlock = Unlock,
-                               .close = Close,
-                               .wake = Wake};
+const AudioDevice SOUND_CARD = {.name = "SDL's audio device",
+                                .open = Open,
+                                .rate = Rate,
+                                .start = Start,
+                                .lock = Lock,
+                                .unlock = Unlock,
+                                .close = Close,
+                                .wake = Wake};
 
 // The outputs tried, in order, for what SDL_AUDIODRIVER names (SDL's own names for the servers).
 // SDL's device always comes last, so when it is opened every stream before it has failed.
-const AudioDevice* const AnyServer[] = {&PipeWireStream, &PulseAudioStream, &SoundCard};
-const AudioDevice* const PipeWireFirst[] = {&PipeWireStream, &SoundCard};
-const AudioDevice* const PulseAudioFirst[] = {&PulseAudioStream, &SoundCard};
-const AudioDevice* const SdlOnly[] = {&SoundCard};
+const AudioDevice* const ANY_SERVER[] = {&PIPEWIRE_STREAM, &PULSE_AUDIO_STREAM, &SOUND_CARD};
+const AudioDevice* const PIPEWIRE_FIRST[] = {&PIPEWIRE_STREAM, &SOUND_CARD};
+const AudioDevice* const PULSE_AUDIO_FIRST[] = {&PULSE_AUDIO_STREAM, &SOUND_CARD};
+const AudioDevice* const SDL_ONLY[] = {&SOUND_CARD};
 
 struct DriverOutputs {
     const char* driver;
     std::span<const AudioDevice* const> outputs;
 };
 const DriverOutputs OUTPUTS_OF_DRIVER[] = {
-    {"", AnyServer}, {"pipewire", PipeWireFirst}, {"pulseaudio", PulseAudioFirst}};
+    {"", ANY_SERVER}, {"pipewire", PIPEWIRE_FIRST}, {"pulseaudio", PULSE_AUDIO_FIRST}};
 
 // Each server's stream, and SDL's name for its driver of the same server.
 struct ServerDriver {
     const AudioDevice* stream;
     const char* driver;
 };
-const ServerDriver SERVER_DRIVERS[] = {{&PipeWireStream, "pipewire"}, {&PulseAudioStream, "pulseaudio"}};
+const ServerDriver SERVER_DRIVERS[] = {{&PIPEWIRE_STREAM, "pipewire"}, {&PULSE_AUDIO_STREAM, "pulseaudio"}};
 
 std::span<const AudioDevice* const> OutputsToTry() {
     const char* named = std::getenv("SDL_AUDIODRIVER");
     for (const DriverOutputs& entry : OUTPUTS_OF_DRIVER)
         if (std::strcmp(named ? named : "", entry.driver) == 0) return entry.outputs;
-    return SdlOnly;
+    return SDL_ONLY;
 }
 
 std::vector<const char*> DriversOfFailedServers() {
@@ -212,13 +212,14 @@ void RaiseMixingThread() {
     if (tried) return;
     tried = true;
     sched_param param{};
-    param.sched_priority = MixingThreadPriority;
+    param.sched_priority = MIXING_THREAD_PRIORITY;
     const int direct = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
     if (direct == 0) return;
     // RTKit grants at most its own ceiling, and SDL asks it for that.
-    if (SDL_LinuxSetThreadPriorityAndPolicy(Sint64(gettid()), SDL_THREAD_PRIORITY_TIME_CRITICAL, SCHED_FIFO) == 0) return;
-    std::fprintf(stderr, "%s: sound: no realtime scheduling for the mixing thread: %s; RTKit: %s\n",
-                 ServerStreamName(), std::strerror(direct), SDL_GetError());
+    if (SDL_LinuxSetThreadPriorityAndPolicy(Sint64(gettid()), SDL_THREAD_PRIORITY_TIME_CRITICAL, SCHED_FIFO) == 0)
+        return;
+    std::fprintf(stderr, "%s: sound: no realtime scheduling for the mixing thread: %s; RTKit: %s\n", ServerStreamName(),
+                 std::strerror(direct), SDL_GetError());
 }
 
 std::shared_ptr<TSound> TSound::Load(const std::string& path, int flags) {

@@ -1,13 +1,13 @@
 // PipeWire's native stream. The graph calls the mixer on PipeWire's realtime thread once per
-// quantum, and the stream asks for a quantum of AudioRequestFrames, so a note is heard one or two
+// quantum, and the stream asks for a quantum of AUDIO_REQUEST_FRAMES, so a note is heard one or two
 // quanta after it is typed. The realtime thread never waits: while the main thread holds the
 // device lock it plays that quantum as silence and leaves the mixer alone.
 //
-// Resting: after ServerStreamRestAfterFrames of silence the realtime thread asks the stream's own
+// Resting: after SERVER_STREAM_REST_AFTER_FRAMES of silence the realtime thread asks the stream's own
 // thread to make it inactive, so the graph stops calling it; the next sound makes it active again.
 //
 // A lost server: once the stream has opened, a stream that fails or is disconnected is destroyed
-// and made anew every ServerRetryMillis on the stream's own thread, until the server answers.
+// and made anew every SERVER_RETRY_MILLIS on the stream's own thread, until the server answers.
 #include <pipewire/pipewire.h>
 #include <spa/param/audio/format-utils.h>
 
@@ -15,16 +15,16 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <string>
 #include <mutex>
+#include <string>
 
 #include "server_stream.h"
 
 namespace {
 
-constexpr const char* StreamName = "PipeWire";
-constexpr uint32_t FrameBytes = AudioFrameBytes;
-constexpr size_t FormatBytes = 1024;  // room for the one format the stream offers
+constexpr const char* STREAM_NAME = "PipeWire";
+constexpr uint32_t FRAME_BYTES = AUDIO_FRAME_BYTES;
+constexpr size_t FORMAT_BYTES = 1024;  // room for the one format the stream offers
 
 struct PipeWireState {
     pw_thread_loop* loop = nullptr;
@@ -33,12 +33,12 @@ struct PipeWireState {
     std::mutex mixer;                  // the device lock: held by the main thread, tried by the graph's
     std::atomic<int> silentFrames{0};  // frames of silence mixed since the last sound
     // The rest is the loop's, read and written holding its lock.
-    bool opened = false;   // the first connection is made: from then on a lost server is looked for
-    bool ready = false;    // linked to a sink (false while the server is lost)
+    bool opened = false;      // the first connection is made: from then on a lost server is looked for
+    bool ready = false;       // linked to a sink (false while the server is lost)
     bool destroying = false;  // the stream is being destroyed
-    bool resting = true;   // inactive, not called by the graph; it starts so, and comes back so
+    bool resting = true;      // inactive, not called by the graph; it starts so, and comes back so
     pw_stream_state state = PW_STREAM_STATE_UNCONNECTED;  // as last reported
-    std::string error;     // the server's reason when the stream last failed
+    std::string error;                                    // the server's reason when the stream last failed
 };
 
 // The open stream, for the device's functions; every callback is handed it as its data instead.
@@ -51,9 +51,9 @@ bool Failed(pw_stream_state state) { return state == PW_STREAM_STATE_ERROR || st
 
 // The server went away or refused the stream: look for it again a little later.
 void Lost(PipeWireState& server, const std::string& why) {
-    if (server.ready) ReportServerStream(StreamName, "lost its server", why);
+    if (server.ready) ReportServerStream(STREAM_NAME, "lost its server", why);
     server.ready = false;
-    timespec after{ServerRetryMillis / 1000, long(ServerRetryMillis % 1000) * 1000000L};
+    timespec after{SERVER_RETRY_MILLIS / 1000, long(SERVER_RETRY_MILLIS % 1000) * 1000000L};
     pw_loop_update_timer(pw_thread_loop_get_loop(server.loop), server.timer, &after, nullptr, false);
 }
 
@@ -69,13 +69,13 @@ void OnStateChanged(void* data, pw_stream_state, pw_stream_state state, const ch
     // here, the stream would be made inactive again by its own setup, which follows.)
     server.ready = true;
     server.resting = true;
-    ReportServerStream(StreamName, "found its server again");
+    ReportServerStream(STREAM_NAME, "found its server again");
 }
 
 // On the stream's own thread, holding its lock: unless a sound came meanwhile.
 int RestUnlessWoken(spa_loop*, bool, uint32_t, const void*, size_t, void* data) {
     PipeWireState& server = StateOf(data);
-    if (server.stream != nullptr && !server.resting && server.silentFrames.load() >= ServerStreamRestAfterFrames) {
+    if (server.stream != nullptr && !server.resting && server.silentFrames.load() >= SERVER_STREAM_REST_AFTER_FRAMES) {
         server.resting = true;
         pw_stream_set_active(server.stream, false);
     }
@@ -85,13 +85,13 @@ int RestUnlessWoken(spa_loop*, bool, uint32_t, const void*, size_t, void* data) 
 void Mix(PipeWireState& server, float* out, uint32_t frames) {
     std::unique_lock<std::mutex> mixer(server.mixer, std::try_to_lock);
     const bool sounded = mixer.owns_lock() && AudioRender(out, int(frames));
-    if (!mixer.owns_lock()) std::memset(out, 0, size_t(frames) * FrameBytes);
+    if (!mixer.owns_lock()) std::memset(out, 0, size_t(frames) * FRAME_BYTES);
     if (sounded) {
         server.silentFrames.store(0);
         return;
     }
     const int before = server.silentFrames.fetch_add(int(frames));
-    if (before < ServerStreamRestAfterFrames && before + int(frames) >= ServerStreamRestAfterFrames)
+    if (before < SERVER_STREAM_REST_AFTER_FRAMES && before + int(frames) >= SERVER_STREAM_REST_AFTER_FRAMES)
         pw_loop_invoke(pw_thread_loop_get_loop(server.loop), RestUnlessWoken, 0, nullptr, 0, false, &server);
 }
 
@@ -102,17 +102,17 @@ void OnProcess(void* data) {
     if (buffer == nullptr) return;
     spa_data& out = buffer->buffer->datas[0];
     if (out.data != nullptr) {
-        uint32_t frames = out.maxsize / FrameBytes;
+        uint32_t frames = out.maxsize / FRAME_BYTES;
         if (buffer->requested > 0) frames = std::min(frames, uint32_t(buffer->requested));
         Mix(server, static_cast<float*>(out.data), frames);
         out.chunk->offset = 0;
-        out.chunk->stride = FrameBytes;
-        out.chunk->size = frames * FrameBytes;
+        out.chunk->stride = FRAME_BYTES;
+        out.chunk->size = frames * FRAME_BYTES;
     }
     pw_stream_queue_buffer(server.stream, buffer);
 }
 
-const pw_stream_events Events = [] {
+const pw_stream_events EVENTS = [] {
     pw_stream_events events{};
     events.version = PW_VERSION_STREAM_EVENTS;
     events.state_changed = OnStateChanged;
@@ -124,7 +124,7 @@ pw_properties* StreamProperties() {
     const char* name = ServerStreamName();
     pw_properties* properties = pw_properties_new(PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY, "Playback",
                                                   PW_KEY_APP_NAME, name, PW_KEY_NODE_NAME, name, nullptr);
-    pw_properties_setf(properties, PW_KEY_NODE_LATENCY, "%d/%d", AudioRequestFrames, AudioRequestRate);
+    pw_properties_setf(properties, PW_KEY_NODE_LATENCY, "%d/%d", AUDIO_REQUEST_FRAMES, AUDIO_REQUEST_RATE);
     return properties;
 }
 
@@ -133,17 +133,17 @@ bool NewStream(PipeWireState& server, std::string& report) {
     server.state = PW_STREAM_STATE_UNCONNECTED;
     server.error.clear();
     server.stream = pw_stream_new_simple(pw_thread_loop_get_loop(server.loop), ServerStreamName(), StreamProperties(),
-                                         &Events, &server);
+                                         &EVENTS, &server);
     if (server.stream == nullptr) {
         report = std::string("no stream made: ") + std::strerror(errno);
         return false;
     }
-    uint8_t room[FormatBytes];
+    uint8_t room[FORMAT_BYTES];
     spa_pod_builder builder = SPA_POD_BUILDER_INIT(room, sizeof room);
     spa_audio_info_raw format{};
     format.format = SPA_AUDIO_FORMAT_F32;
-    format.rate = AudioRequestRate;
-    format.channels = AudioChannels;
+    format.rate = AUDIO_REQUEST_RATE;
+    format.channels = AUDIO_CHANNELS;
     format.position[0] = SPA_AUDIO_CHANNEL_FL;
     format.position[1] = SPA_AUDIO_CHANNEL_FR;
     const spa_pod* params[] = {spa_format_audio_raw_build(&builder, SPA_PARAM_EnumFormat, &format)};
@@ -159,14 +159,14 @@ bool NewStream(PipeWireState& server, std::string& report) {
 // makes it active.
 bool WaitUntilLinked(PipeWireState& server, std::string& report) {
     timespec deadline;
-    pw_thread_loop_get_time(server.loop, &deadline, int64_t(ServerConnectTimeoutSeconds) * SPA_NSEC_PER_SEC);
+    pw_thread_loop_get_time(server.loop, &deadline, int64_t(SERVER_CONNECT_TIMEOUT_SECONDS) * SPA_NSEC_PER_SEC);
     while (!Linked(server.state)) {
         if (server.state == PW_STREAM_STATE_ERROR) {
             report = server.error.empty() ? "the stream failed" : server.error;
             return false;
         }
         if (pw_thread_loop_timed_wait_full(server.loop, &deadline) != 0) {
-            report = "the server did not answer within " + std::to_string(ServerConnectTimeoutSeconds) + " s";
+            report = "the server did not answer within " + std::to_string(SERVER_CONNECT_TIMEOUT_SECONDS) + " s";
             return false;
         }
     }
@@ -209,11 +209,11 @@ bool Open(std::string& report) {
     server.opened = server.ready = open;
     pw_thread_loop_unlock(server.loop);
     if (!open) Close();
-    if (open) report = "asked for a quantum of " + std::to_string(AudioRequestFrames) + " frames";
+    if (open) report = "asked for a quantum of " + std::to_string(AUDIO_REQUEST_FRAMES) + " frames";
     return open;
 }
 
-int Rate() { return AudioRequestRate; }
+int Rate() { return AUDIO_REQUEST_RATE; }
 void Start() {}  // the stream starts resting and wakes with the first sound
 void Lock() { Opened->mixer.lock(); }
 void Unlock() { Opened->mixer.unlock(); }
@@ -247,11 +247,11 @@ void Close() {
 
 }  // namespace
 
-const AudioDevice PipeWireStream = {.name = "PipeWire's stream",
-                                    .open = Open,
-                                    .rate = Rate,
-                                    .start = Start,
-                                    .lock = Lock,
-                                    .unlock = Unlock,
-                                    .close = Close,
-                                    .wake = Wake};
+const AudioDevice PIPEWIRE_STREAM = {.name = "PipeWire's stream",
+                                     .open = Open,
+                                     .rate = Rate,
+                                     .start = Start,
+                                     .lock = Lock,
+                                     .unlock = Unlock,
+                                     .close = Close,
+                                     .wake = Wake};

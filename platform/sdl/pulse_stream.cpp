@@ -2,14 +2,14 @@
 // that loop's thread, which mixes straight into the server's shared memory. The loop's lock is the
 // device lock, since every callback runs holding it.
 //
-// Resting: after ServerStreamRestAfterFrames of silence the stream is corked and its queued
+// Resting: after SERVER_STREAM_REST_AFTER_FRAMES of silence the stream is corked and its queued
 // silence dropped, and the requests that follow go unanswered. The next sound uncorks it and fills
 // the whole buffer at once, beginning with that sound. A note after a rest is therefore heard a
 // little sooner than one in a running stream; a rest is long enough that this never shifts a
 // rhythm.
 //
 // A lost server: once the stream has opened, a connection or stream that fails is dropped and made
-// anew every ServerRetryMillis, all on the loop's thread, until the server answers again.
+// anew every SERVER_RETRY_MILLIS, all on the loop's thread, until the server answers again.
 #include "server_stream.h"
 
 #include <pulse/pulseaudio.h>
@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr const char* StreamName = "PulseAudio";
+constexpr const char* STREAM_NAME = "PulseAudio";
 
 struct PulseState {
     pa_threaded_mainloop* loop = nullptr;
@@ -27,12 +27,12 @@ struct PulseState {
     // At start-up the end of the wait for a server that does not answer; later the next try to
     // find a lost server.
     pa_time_event* timer = nullptr;
-    bool timedOut = false;   // the connection took longer than ServerConnectTimeoutSeconds
-    bool opened = false;     // the first connection is made: from then on a lost server is looked for
-    bool ready = false;      // the stream takes frames (false while the server is lost)
-    bool resting = true;     // corked with nothing queued; it starts so, and comes back so
-    bool refilling = false;  // waking: requests wait until the sound is written
-    int silentFrames = 0;    // frames of silence mixed since the last sound
+    bool timedOut = false;    // the connection took longer than SERVER_CONNECT_TIMEOUT_SECONDS
+    bool opened = false;      // the first connection is made: from then on a lost server is looked for
+    bool ready = false;       // the stream takes frames (false while the server is lost)
+    bool resting = true;      // corked with nothing queued; it starts so, and comes back so
+    bool refilling = false;   // waking: requests wait until the sound is written
+    int silentFrames = 0;     // frames of silence mixed since the last sound
     size_t bufferBytes = 0;   // the whole buffer the server granted (its target length)
     size_t requestBytes = 0;  // what it asks for at a time, as granted
 };
@@ -52,17 +52,17 @@ std::string ServerError(const PulseState& server) { return pa_strerror(pa_contex
 // bytes from where seek says, the rest after it.
 void Fill(PulseState& server, size_t bytes, int64_t offset = 0, pa_seek_mode_t seek = PA_SEEK_RELATIVE) {
     RaiseMixingThread();
-    while (bytes >= AudioFrameBytes) {
+    while (bytes >= AUDIO_FRAME_BYTES) {
         void* data = nullptr;
         size_t size = bytes;
         if (pa_stream_begin_write(server.stream, &data, &size) != 0 || data == nullptr) return;
         size = std::min(size, bytes);
-        size -= size % AudioFrameBytes;
+        size -= size % AUDIO_FRAME_BYTES;
         if (size == 0) {
             pa_stream_cancel_write(server.stream);
             return;
         }
-        const int frames = int(size / AudioFrameBytes);
+        const int frames = int(size / AUDIO_FRAME_BYTES);
         const bool sounded = AudioRender(static_cast<float*>(data), frames);
         server.silentFrames = sounded ? 0 : server.silentFrames + frames;
         if (pa_stream_write(server.stream, data, size, nullptr, offset, seek) != 0) return;
@@ -83,7 +83,7 @@ void OnRequest(pa_stream*, size_t bytes, void* data) {
     PulseState& server = StateOf(data);
     if (server.resting || server.refilling || !server.ready) return;
     Fill(server, bytes);
-    if (server.silentFrames >= ServerStreamRestAfterFrames) Rest(server);
+    if (server.silentFrames >= SERVER_STREAM_REST_AFTER_FRAMES) Rest(server);
 }
 
 // Waking, still corked, once the server has answered (which also gives the frame that started
@@ -144,15 +144,15 @@ void Reconnect(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* da
 
 // The server went away or refused the stream: look for it again a little later.
 void Lost(PulseState& server, const std::string& why) {
-    if (server.ready) ReportServerStream(StreamName, "lost its server", why);
+    if (server.ready) ReportServerStream(STREAM_NAME, "lost its server", why);
     server.ready = false;
-    if (server.timer == nullptr) SetTimer(server, pa_usec_t(ServerRetryMillis) * PA_USEC_PER_MSEC, Reconnect);
+    if (server.timer == nullptr) SetTimer(server, pa_usec_t(SERVER_RETRY_MILLIS) * PA_USEC_PER_MSEC, Reconnect);
 }
 
 void ReadGranted(PulseState& server) {
     const pa_buffer_attr* granted = pa_stream_get_buffer_attr(server.stream);
-    server.bufferBytes = granted->tlength - granted->tlength % AudioFrameBytes;
-    server.requestBytes = std::min(size_t(granted->minreq - granted->minreq % AudioFrameBytes), server.bufferBytes);
+    server.bufferBytes = granted->tlength - granted->tlength % AUDIO_FRAME_BYTES;
+    server.requestBytes = std::min(size_t(granted->minreq - granted->minreq % AUDIO_FRAME_BYTES), server.bufferBytes);
 }
 
 void OnStreamState(pa_stream* stream, void* data) {
@@ -166,20 +166,20 @@ void OnStreamState(pa_stream* stream, void* data) {
     ReadGranted(server);
     server.ready = true;
     server.resting = true;
-    ReportServerStream(StreamName, "found its server again");
+    ReportServerStream(STREAM_NAME, "found its server again");
 }
 
 bool NewStream(PulseState& server) {
-    const pa_sample_spec format = {PA_SAMPLE_FLOAT32NE, uint32_t(AudioRequestRate), uint8_t(AudioChannels)};
+    const pa_sample_spec format = {PA_SAMPLE_FLOAT32NE, uint32_t(AUDIO_REQUEST_RATE), uint8_t(AUDIO_CHANNELS)};
     server.stream = pa_stream_new(server.context, ServerStreamName(), &format, nullptr);
     if (server.stream == nullptr) return false;
     pa_stream_set_state_callback(server.stream, OnStreamState, &server);
     pa_stream_set_write_callback(server.stream, OnRequest, &server);
     pa_buffer_attr wanted;
     wanted.maxlength = uint32_t(-1);
-    wanted.tlength = uint32_t(ServerStreamLatencyFrames * AudioFrameBytes);
+    wanted.tlength = uint32_t(SERVER_STREAM_LATENCY_FRAMES * AUDIO_FRAME_BYTES);
     wanted.prebuf = uint32_t(-1);
-    wanted.minreq = uint32_t(ServerStreamRequestFrames * AudioFrameBytes);
+    wanted.minreq = uint32_t(SERVER_STREAM_REQUEST_FRAMES * AUDIO_FRAME_BYTES);
     wanted.fragsize = uint32_t(-1);
     // No timing updates are asked for: they would wake the program at rest.
     const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
@@ -232,14 +232,14 @@ bool WaitUntilReady(PulseState& server, Object* object, State (*stateOf)(const O
         if (Ready(state)) return true;
         if (Failed(state)) report = ServerError(server);
         if (server.timedOut)
-            report = "the server did not answer within " + std::to_string(ServerConnectTimeoutSeconds) + " s";
+            report = "the server did not answer within " + std::to_string(SERVER_CONNECT_TIMEOUT_SECONDS) + " s";
         if (Failed(state) || server.timedOut) return false;
         pa_threaded_mainloop_wait(server.loop);
     }
 }
 
 bool Connect(PulseState& server, std::string& report) {
-    SetTimer(server, pa_usec_t(ServerConnectTimeoutSeconds) * PA_USEC_PER_SEC, OnConnectTimeout);
+    SetTimer(server, pa_usec_t(SERVER_CONNECT_TIMEOUT_SECONDS) * PA_USEC_PER_SEC, OnConnectTimeout);
     if (!NewContext(server)) {
         report = server.context ? ServerError(server) : "no connection made";
         return false;
@@ -252,8 +252,8 @@ bool Connect(PulseState& server, std::string& report) {
     if (!WaitUntilReady(server, server.stream, pa_stream_get_state, report)) return false;
     ReadGranted(server);
     const pa_buffer_attr* granted = pa_stream_get_buffer_attr(server.stream);
-    report = "buffer " + std::to_string(granted->tlength / AudioFrameBytes) + " frames, asked for " +
-             std::to_string(granted->minreq / AudioFrameBytes) + " at a time";
+    report = "buffer " + std::to_string(granted->tlength / AUDIO_FRAME_BYTES) + " frames, asked for " +
+             std::to_string(granted->minreq / AUDIO_FRAME_BYTES) + " at a time";
     return true;
 }
 
@@ -277,7 +277,7 @@ bool Open(std::string& report) {
     return open;
 }
 
-int Rate() { return AudioRequestRate; }
+int Rate() { return AUDIO_REQUEST_RATE; }
 void Start() {}  // the stream starts resting and wakes with the first sound
 void Lock() { pa_threaded_mainloop_lock(Opened->loop); }
 void Unlock() { pa_threaded_mainloop_unlock(Opened->loop); }
@@ -310,11 +310,11 @@ void Close() {
 
 }  // namespace
 
-const AudioDevice PulseAudioStream = {.name = "PulseAudio's stream",
-                                      .open = Open,
-                                      .rate = Rate,
-                                      .start = Start,
-                                      .lock = Lock,
-                                      .unlock = Unlock,
-                                      .close = Close,
-                                      .wake = Wake};
+const AudioDevice PULSE_AUDIO_STREAM = {.name = "PulseAudio's stream",
+                                        .open = Open,
+                                        .rate = Rate,
+                                        .start = Start,
+                                        .lock = Lock,
+                                        .unlock = Unlock,
+                                        .close = Close,
+                                        .wake = Wake};

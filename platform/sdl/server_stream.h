@@ -14,24 +14,24 @@
 
 // How long a stream keeps running after the last sound: longer than any rest in a song, so that a
 // song's timing never depends on its output waking.
-constexpr int ServerStreamRestAfterFrames = AudioRequestRate;  // one second
+constexpr int SERVER_STREAM_REST_AFTER_FRAMES = AUDIO_REQUEST_RATE;  // one second
 // From the mixer's frames to the speaker on PulseAudio: the stream's whole buffer.
-constexpr int ServerStreamLatencyFrames = 2 * AudioRequestFrames;
+constexpr int SERVER_STREAM_LATENCY_FRAMES = 2 * AUDIO_REQUEST_FRAMES;
 // PulseAudio asks for more each time this much has played.
-constexpr int ServerStreamRequestFrames = AudioRequestFrames / 2;
+constexpr int SERVER_STREAM_REQUEST_FRAMES = AUDIO_REQUEST_FRAMES / 2;
 
 // A server that does not answer by then is given up at start-up. Both streams may wait so long
 // before SDL's device is tried, and the first frame waits for them.
-constexpr int ServerConnectTimeoutSeconds = 1;
+constexpr int SERVER_CONNECT_TIMEOUT_SECONDS = 1;
 // While a server that was there has gone, its stream is made anew this often, from the stream's
 // own thread, until the server is back.
-constexpr int ServerRetryMillis = 250;
+constexpr int SERVER_RETRY_MILLIS = 250;
 
 // The name both servers list the program's stream under.
 inline const char* ServerStreamName() { return ApplicationTitle.empty() ? "Ostinade" : ApplicationTitle.c_str(); }
 
-extern const AudioDevice PipeWireStream;
-extern const AudioDevice PulseAudioStream;
+extern const AudioDevice PIPEWIRE_STREAM;
+extern const AudioDevice PULSE_AUDIO_STREAM;
 
 // Says on the standard error that a stream lost its server (why), or found it again.
 inline void ReportServerStream(const char* stream, const char* what, const std::string& why = "") {

@@ -279,9 +279,10 @@ TEST_F(ChosenFile, AReadableStartSongKeepsItsName) {
 // Every song start writes over the scratch image, so no spelling or link may save a song there;
 // the refusal says the name is kept for song play, and nothing is written.
 TEST_F(ChosenFile, SaveAsRefusesEveryNameOfTheScratchImage) {
-    const std::string scratch = "tunes/" + ScratchSong;
-    const std::string refusal = "The name tunes/_Play.png is kept for song play, which writes over it at every start. "
-                                "Choose another name.";
+    const std::string scratch = "tunes/" + SCRATCH_SONG;
+    const std::string refusal =
+        "The name tunes/_Play.png is kept for song play, which writes over it at every start. "
+        "Choose another name.";
     struct ScratchCase {
         std::string typed;  // below the song folder, or absolute
         std::string shown;  // the song path in the message
@@ -300,7 +301,7 @@ TEST_F(ChosenFile, SaveAsRefusesEveryNameOfTheScratchImage) {
         fs::remove_all("tunes");
         fs::create_directories("tunes/deep");
         WriteFile(scratch, "scratch");
-        fs::create_symlink(ScratchSong, "tunes/alias.png");
+        fs::create_symlink(SCRATCH_SONG, "tunes/alias.png");
         fs::remove("hard.png");
         fs::create_hard_link(scratch, "hard.png");
         TuneName = "mine";
@@ -319,16 +320,16 @@ TEST_F(ChosenFile, SaveAsRefusesEveryNameOfTheScratchImage) {
 // A song loaded from the scratch image may be edited; Ctrl+S then asks for a name.
 TEST_F(ChosenFile, SaveOfTheScratchImageAsksForAName) {
     FillSong();
-    ASSERT_EQ(SaveSong(ScratchSong), 1);
-    HeadlessQueueFileAnswer(Work() + "/tunes/" + ScratchSong);
+    ASSERT_EQ(SaveSong(SCRATCH_SONG), 1);
+    HeadlessQueueFileAnswer(Work() + "/tunes/" + SCRATCH_SONG);
     CtrlFrame('L');
     ASSERT_EQ(TuneName, "_Play");
     SongData[0] = 0;
-    const std::string before = ReadFile("tunes/" + ScratchSong);
+    const std::string before = ReadFile("tunes/" + SCRATCH_SONG);
     HeadlessQueueFileAnswer(Work() + "/tunes/kept");
     CtrlFrame('S');
     EXPECT_EQ(HeadlessFileRequests().size(), 2u);
-    EXPECT_EQ(ReadFile("tunes/" + ScratchSong), before);
+    EXPECT_EQ(ReadFile("tunes/" + SCRATCH_SONG), before);
     EXPECT_EQ(TuneName, "kept");
     SongData[0] = 1;
     LoadSong("kept");
@@ -388,8 +389,8 @@ TEST_F(ChosenFile, TheQuestionNamesTheFileBehindALink) {
         HeadlessQueueFileAnswer(Work() + "/tunes/Cool");
         CtrlFrame('A');
         ASSERT_EQ(HeadlessQuestions().size(), 1u);
-        EXPECT_EQ(HeadlessQuestions()[0], "tunes/Cool.png is a link to " + Work() +
-                                              "/store/.cool.png, which already exists. Replace it?");
+        EXPECT_EQ(HeadlessQuestions()[0],
+                  "tunes/Cool.png is a link to " + Work() + "/store/.cool.png, which already exists. Replace it?");
         EXPECT_TRUE(fs::is_symlink("tunes/Cool.png"));
         if (answer == 0) {
             EXPECT_EQ(ReadFile("store/.cool.png"), "older");
@@ -404,13 +405,13 @@ TEST_F(ChosenFile, TheQuestionNamesTheFileBehindALink) {
 // A song near the system's path limit loads, so it saves, also over itself: the save never
 // builds a longer path (the temporary name beside a short file name would pass the limit).
 TEST_F(ChosenFile, ASongAtTheLongestPathSaves) {
-    constexpr size_t Longest = 4085;
+    constexpr size_t LONGEST = 4085;
     const std::string file = "sss";
     std::string name;
-    while (name.size() + 201 + file.size() + std::string("tunes/.png").size() <= Longest)
+    while (name.size() + 201 + file.size() + std::string("tunes/.png").size() <= LONGEST)
         name += std::string(200, 'd') + "/";
-    name += std::string(Longest - name.size() - file.size() - std::string("tunes/.png").size() - 1, 'e') + "/" + file;
-    ASSERT_EQ(SongPath(name).size(), Longest);
+    name += std::string(LONGEST - name.size() - file.size() - std::string("tunes/.png").size() - 1, 'e') + "/" + file;
+    ASSERT_EQ(SongPath(name).size(), LONGEST);
     fs::create_directories(fs::path("tunes/" + name).parent_path());
     FillSong();
     ASSERT_EQ(SaveSong(name), 1);

@@ -89,7 +89,7 @@ const Case CASES[] = {
     {"QWERTZ: printed Z (Y position) plays A-4",
      {TapLabelled('Y', 'Z')}, "0=22 1=30", 1, NOT_SAVED, "Temp", 0, 0},
     {"Cyrillic: no Latin letter, so Ctrl+S goes by position and saves",
-     {Tap('Q') + Ctrl(TapLabelled('S', NoLetter))}, "0=13 1=30", 1, "0=13 1=30", "Temp", 0, 0},
+     {Tap('Q') + Ctrl(TapLabelled('S', NO_LETTER))}, "0=13 1=30", 1, "0=13 1=30", "Temp", 0, 0},
     // F4 quits only with Alt down at its press.
     {"Alt+Q, Alt let go, then F4 in one frame: the note, no quit",
      {Alt(Tap('Q')) + Tap(VK_F4)}, "0=13 1=30", 1, NOT_SAVED, "Temp", 0, 0},
@@ -157,15 +157,15 @@ TEST_F(KeyOrder, AFullQueueStillStopsEntersTheNewestAndQuits) {
     EXPECT_EQ(RunFrame(), 0);
     ASSERT_EQ(PlayerState, STATE_PATTERN);
     KeyEvents letters;
-    for (int i = 0; i < KeyPressCapacity + 10; ++i) letters = letters + Tap('Q');
+    for (int i = 0; i < KEY_PRESS_CAPACITY + 10; ++i) letters = letters + Tap('Q');
     ScriptKeys(letters);
     EXPECT_EQ(RunFrame(), 0);
     ScriptKeys(Tap(VK_SPACE));
     EXPECT_EQ(RunFrame(), 0);
     EXPECT_EQ(PlayerState, STATE_EDITING);
     EXPECT_EQ(RunFrame(), 0);
-    const int kept = KeyPressCapacity - 1;  // the Space took one place
-    EXPECT_EQ(CursorRow, kept % RowCount);
+    const int kept = KEY_PRESS_CAPACITY - 1;  // the Space took one place
+    EXPECT_EQ(CursorRow, kept % ROW_COUNT);
     EXPECT_EQ(KeyPressCount(), 0);
     ScriptKeys(Tap(VK_ESCAPE));
     EXPECT_EQ(RunFrame(), 1);

@@ -250,7 +250,7 @@ TEST_F(PatternGrid, ShowsSeventeenRowsEachSideOfTheCursorAtMost) {
     const VisibilityCase cases[] = {{0, 0, 17}, {30, 13, 47}, {63, 46, 63}};
     for (const VisibilityCase& c : cases) {
         SCOPED_TRACE(c.cursorRow);
-        for (int row = 0; row < RowCount; ++row) {
+        for (int row = 0; row < ROW_COUNT; ++row) {
             ResetProgramState();
             CursorRow = c.cursorRow;
             HeadlessMouseMove(ChannelX(2) + 10, RowY(row) + 6);

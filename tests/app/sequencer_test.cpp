@@ -81,13 +81,13 @@ TEST_F(Sequencer, TempoZeroPlaysOneRowPerCall) {
     for (int call = 1; call <= 70; ++call) {
         EXPECT_TRUE(TickPlayed());
         EXPECT_EQ(NextRowTime, INT_MIN);
-        EXPECT_EQ(CurrentRow, call % RowCount);
+        EXPECT_EQ(CurrentRow, call % ROW_COUNT);
     }
 }
 
 TEST_F(Sequencer, AHoldUpIsCaughtUpOneRowPerCallInOrder) {
     Tempo = 95;
-    for (int row = 0; row < RowCount; ++row) WriteCell(0, LEAD, row, row % 30 + 1, 30, 0, 0);
+    for (int row = 0; row < ROW_COUNT; ++row) WriteCell(0, LEAD, row, row % 30 + 1, 30, 0, 0);
     NextRowTime = 1000;
     HeadlessSetClock(1001);
     ASSERT_TRUE(TickPlayed());
@@ -99,7 +99,7 @@ TEST_F(Sequencer, AHoldUpIsCaughtUpOneRowPerCallInOrder) {
         ASSERT_TRUE(TickPlayed());
         EXPECT_EQ(played, expectedRow);
         EXPECT_EQ(ChannelRate[LEAD], NoteRatio(played % 30 + 1));
-        expectedRow = (expectedRow + 1) % RowCount;
+        expectedRow = (expectedRow + 1) % ROW_COUNT;
         ++catchUpCalls;
         HeadlessAdvanceClock(16);
     }
@@ -115,7 +115,7 @@ TEST_F(Sequencer, APatternBreakEndsThePassAfterItsRow) {
         SongData.fill(0);
         ChannelVoice.fill(nullptr);
         ChannelRate.fill(0.0f);
-        WriteCell(0, 0, row, 0, 0, EffectPatternBreak, 5);
+        WriteCell(0, 0, row, 0, 0, EFFECT_PATTERN_BREAK, 5);
         for (int channel = 1; channel < ChannelCount; ++channel) {
             WriteCell(0, channel, 10, 15, 30, 0, 0);
             WriteCell(0, channel, 63, 20, 30, 0, 0);
@@ -135,7 +135,7 @@ TEST_F(Sequencer, APatternBreakEndsThePassAfterItsRow) {
 }
 
 TEST_F(Sequencer, PatternPlayFollowsTheEditedPattern) {
-    WriteCell(3, LEAD, 0, 15, 30, EffectOrder, 1);
+    WriteCell(3, LEAD, 0, 15, 30, EFFECT_ORDER, 1);
     WriteCell(4, LEAD, 1, 20, 30, 0, 0);
     EditPattern = 3;
     RepeatsLeft = 3;
@@ -172,9 +172,9 @@ TEST_F(Sequencer, OrderMovesAChannelByTheParityOfThePass) {
         PlayerState = STATE_SONG;
         for (int pattern = 0; pattern < PatternCount; ++pattern)
             WriteCell(pattern, LEAD, 0, pattern % 30 + 1, 30, 0, 0);
-        WriteCell(c.pattern, LEAD, 0, c.pattern % 30 + 1, 30, EffectOrder, c.value);
+        WriteCell(c.pattern, LEAD, 0, c.pattern % 30 + 1, 30, EFFECT_ORDER, c.value);
         // The cell moved to is not tested for Order again in the same row.
-        if (c.movedTo != c.pattern) WriteCell(c.movedTo, LEAD, 0, c.movedTo % 30 + 1, 30, EffectOrder, c.value);
+        if (c.movedTo != c.pattern) WriteCell(c.movedTo, LEAD, 0, c.movedTo % 30 + 1, 30, EFFECT_ORDER, c.value);
         ChannelPattern[LEAD] = c.pattern;
         RepeatsLeft = c.repeatsLeft;
         CurrentRow = 0;
@@ -203,10 +203,10 @@ TEST_F(Sequencer, AfterRow63TheCursorAndTheRowAreBackAtZero) {
 TEST_F(Sequencer, AnHourOfSongPlayKeepsEveryChannelInTheSong) {
     for (int pattern = 0; pattern < PatternCount; ++pattern)
         for (int channel = 0; channel < ChannelCount; ++channel)
-            for (int row = 0; row < RowCount; row += 4) {
+            for (int row = 0; row < ROW_COUNT; row += 4) {
                 const int effect =
-                    row % 16 == 0 ? EffectOrder : (row == 40 && pattern % 3 == 0 ? EffectPatternBreak : 1);
-                const int value = effect == EffectOrder ? (row / 16) % 2 + 1 : 3;
+                    row % 16 == 0 ? EFFECT_ORDER : (row == 40 && pattern % 3 == 0 ? EFFECT_PATTERN_BREAK : 1);
+                const int value = effect == EFFECT_ORDER ? (row / 16) % 2 + 1 : 3;
                 WriteCell(pattern, channel, row, (pattern + row) % 31 + 1, row % 31, effect, value);
             }
     ComputeMaxPattern();

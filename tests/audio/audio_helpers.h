@@ -13,8 +13,8 @@
 
 namespace audio_test {
 
-constexpr double Pi = 3.14159265358979323846;
-constexpr int Rate = 48000;
+constexpr double PI = 3.14159265358979323846;
+constexpr int RATE = 48000;
 
 enum class Encoding { U8, S16, S24, F32 };
 
@@ -47,14 +47,14 @@ inline std::string WavBytes(const std::vector<float>& frames, int channels, int 
         }
     }
     WavFormat format;
-    format.encoding = encoding == Encoding::F32 ? WavIeeeFloat : WAV_PCM;
+    format.encoding = encoding == Encoding::F32 ? WAV_IEEE_FLOAT : WAV_PCM;
     format.channels = uint16_t(channels);
     format.rate = uint32_t(rate);
     format.bits = uint16_t(bits);
     return WavFileBytes(format, data);
 }
 
-inline void WriteWav(const std::string& path, const std::vector<float>& frames, int channels = 1, int rate = Rate,
+inline void WriteWav(const std::string& path, const std::vector<float>& frames, int channels = 1, int rate = RATE,
                      Encoding encoding = Encoding::F32) {
     WriteFileBytes(path, WavBytes(frames, channels, rate, encoding));
 }
@@ -62,7 +62,7 @@ inline void WriteWav(const std::string& path, const std::vector<float>& frames, 
 // cycles whole periods of a sine over count mono frames: loops without a seam.
 inline std::vector<float> SineLoop(int count, int cycles, float amplitude = 1.0f, double phase = 0.0) {
     std::vector<float> frames(count);
-    for (int i = 0; i < count; ++i) frames[i] = float(amplitude * std::sin(2.0 * Pi * cycles * i / count + phase));
+    for (int i = 0; i < count; ++i) frames[i] = float(amplitude * std::sin(2.0 * PI * cycles * i / count + phase));
     return frames;
 }
 
@@ -105,8 +105,8 @@ inline int ZeroCrossings(const std::vector<float>& x) {
 inline double Amplitude(const std::vector<float>& x, double frequency) {
     double re = 0.0, im = 0.0;
     for (size_t i = 0; i < x.size(); ++i) {
-        re += x[i] * std::cos(2.0 * Pi * frequency * double(i));
-        im += x[i] * std::sin(2.0 * Pi * frequency * double(i));
+        re += x[i] * std::cos(2.0 * PI * frequency * double(i));
+        im += x[i] * std::sin(2.0 * PI * frequency * double(i));
     }
     return 2.0 * std::sqrt(re * re + im * im) / double(x.size());
 }

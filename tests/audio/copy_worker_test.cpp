@@ -17,12 +17,12 @@ using namespace audio_test;
 
 namespace {
 
-constexpr int LongFrames = 20 * Rate;  // long enough that its copies take a while
+constexpr int LONG_FRAMES = 20 * RATE;  // long enough that its copies take a while
 
 class SoundCopyThread : public FreshProgram {
 protected:
     std::shared_ptr<TSound> Load(const std::string& name, const std::vector<float>& frames, int channels = 1,
-                                 int rate = Rate) {
+                                 int rate = RATE) {
         const std::string path = "inst/" + name + ".wav";
         WriteWav(path, frames, channels, rate, Encoding::S16);
         auto sound = TSound::Load(path, TSound::FLAG_LOOP);
@@ -39,7 +39,7 @@ TEST_F(SoundCopyThread, LoadHandsBackTheSoundAndTheCopiesFollow) {
     std::vector<Loaded> loaded;
     for (int rate : {22050, 44100, 48000, 96000}) {
         for (int channels : {1, 2}) {
-            Loaded l{SineLoop(LongFrames / 4 * channels, 1000, 0.5f), nullptr};
+            Loaded l{SineLoop(LONG_FRAMES / 4 * channels, 1000, 0.5f), nullptr};
             l.sound = Load(std::to_string(channels) + "-" + std::to_string(rate), l.written, channels, rate);
             loaded.push_back(std::move(l));
         }
@@ -61,7 +61,7 @@ TEST_F(SoundCopyThread, LoadHandsBackTheSoundAndTheCopiesFollow) {
 // A reset drops the copies still waiting; a sound kept across it gets them when it plays again.
 TEST_F(SoundCopyThread, SoundKeptAcrossAResetGetsItsCopiesWhenPlayed) {
     std::vector<std::shared_ptr<TSound>> sounds;
-    for (int i = 0; i < 4; ++i) sounds.push_back(Load("long" + std::to_string(i), SineLoop(LongFrames, 20 * 9000)));
+    for (int i = 0; i < 4; ++i) sounds.push_back(Load("long" + std::to_string(i), SineLoop(LONG_FRAMES, 20 * 9000)));
     HeadlessReset();
     for (const auto& sound : sounds) {
         auto channel = TAudioDriver::AllocChannel();
@@ -70,7 +70,7 @@ TEST_F(SoundCopyThread, SoundKeptAcrossAResetGetsItsCopiesWhenPlayed) {
         // 9 kHz at rate 4 would fold back to 12 kHz without its copy.
         const double rms = Rms(Side(HeadlessRenderAudio(4800), 0));
         EXPECT_TRUE(sound->data->Complete());
-        EXPECT_LT(rms, 0.01 * MixerHeadroom * 0.5);
+        EXPECT_LT(rms, 0.01 * MIXER_HEADROOM * 0.5);
         TChannel::Stop(channel.get());
         HeadlessRenderAudio(100);
     }
@@ -78,7 +78,7 @@ TEST_F(SoundCopyThread, SoundKeptAcrossAResetGetsItsCopiesWhenPlayed) {
 
 TEST_F(SoundCopyThread, ResetAndShutdownWhileCopiesAreMadeAreSafe) {
     for (int round = 0; round < 3; ++round) {
-        auto sound = Load("long", SineLoop(LongFrames, 100));
+        auto sound = Load("long", SineLoop(LONG_FRAMES, 100));
         auto channel = TSound::Play(sound, nullptr);
         HeadlessReset();  // the copy under way is finished, the rest forgotten
         EXPECT_EQ(HeadlessActiveVoices(), 0);

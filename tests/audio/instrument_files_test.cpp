@@ -16,20 +16,20 @@ using namespace audio_test;
 
 namespace {
 
-const std::string InstrumentFolder = std::string(OSTINADE_PROGRAM_DIR) + "/inst/";
+const std::string INSTRUMENT_FOLDER = std::string(OSTINADE_PROGRAM_DIR) + "/inst/";
 
 struct MelodicFile {
     const char* name;
     double hz;  // the C it sounds at rate 1
 };
 
-const MelodicFile MelodicFiles[] = {
+const MelodicFile MELODIC_FILES[] = {
     {"lead1.wav", 523.251},      {"lead2.wav", 523.251},      {"lead3.wav", 523.251}, {"accompany1.wav", 261.626},
     {"accompany2.wav", 261.626}, {"accompany3.wav", 261.626}, {"bass1.wav", 65.4064}, {"bass2.wav", 65.4064},
     {"bass3.wav", 65.4064},      {"bass4.wav", 65.4064},
 };
 
-constexpr int Kits = 4, HitsPerKit = 8;
+constexpr int KITS = 4, HITS_PER_KIT = 8;
 
 std::string DrumFile(int kit, int hit) { return "d" + std::to_string(kit) + "-" + std::to_string(hit) + ".wav"; }
 
@@ -54,25 +54,25 @@ class InstrumentFiles : public FreshProgram {
 protected:
     void SetUp() override {
         FreshProgram::SetUp();
-        for (int kit = 1; kit <= Kits; ++kit)
-            for (int hit = 1; hit <= HitsPerKit; ++hit)
-                if (!std::filesystem::exists(InstrumentFolder + DrumFile(kit, hit)))
+        for (int kit = 1; kit <= KITS; ++kit)
+            for (int hit = 1; hit <= HITS_PER_KIT; ++hit)
+                if (!std::filesystem::exists(INSTRUMENT_FOLDER + DrumFile(kit, hit)))
                     GTEST_SKIP() << "the program folder holds no instrument samples yet";
-        for (const MelodicFile& file : MelodicFiles)
-            if (!std::filesystem::exists(InstrumentFolder + file.name))
+        for (const MelodicFile& file : MELODIC_FILES)
+            if (!std::filesystem::exists(INSTRUMENT_FOLDER + file.name))
                 GTEST_SKIP() << "the program folder holds no instrument samples yet";
     }
 };
 
 TEST_F(InstrumentFiles, DrumHitsAreCleanOneShots) {
-    for (int kit = 1; kit <= Kits; ++kit) {
-        for (int hit = 1; hit <= HitsPerKit; ++hit) {
+    for (int kit = 1; kit <= KITS; ++kit) {
+        for (int hit = 1; hit <= HITS_PER_KIT; ++hit) {
             SCOPED_TRACE(DrumFile(kit, hit));
-            auto sound = TSound::Load(InstrumentFolder + DrumFile(kit, hit), TSound::FLAG_ONCE);
+            auto sound = TSound::Load(INSTRUMENT_FOLDER + DrumFile(kit, hit), TSound::FLAG_ONCE);
             ASSERT_NE(sound, nullptr);
             EXPECT_EQ(sound->data->channels, 1);
-            EXPECT_EQ(sound->data->rate, Rate);
-            const double seconds = double(sound->data->frames) / Rate;
+            EXPECT_EQ(sound->data->rate, RATE);
+            const double seconds = double(sound->data->frames) / RATE;
             EXPECT_GE(seconds, 0.05);
             EXPECT_LE(seconds, 1.5);
             const std::vector<float> frames = FramesOf(*sound);
@@ -89,9 +89,9 @@ TEST_F(InstrumentFiles, DrumHitsAreCleanOneShots) {
 }
 
 TEST_F(InstrumentFiles, MelodicLoopsSoundTheirCSeamlessly) {
-    for (const MelodicFile& file : MelodicFiles) {
+    for (const MelodicFile& file : MELODIC_FILES) {
         SCOPED_TRACE(file.name);
-        auto sound = TSound::Load(InstrumentFolder + file.name, TSound::FLAG_LOOP);
+        auto sound = TSound::Load(INSTRUMENT_FOLDER + file.name, TSound::FLAG_LOOP);
         ASSERT_NE(sound, nullptr);
         EXPECT_TRUE(sound->looping);
         EXPECT_EQ(sound->data->channels, 1);
@@ -120,11 +120,11 @@ TEST_F(InstrumentFiles, MelodicLoopsSoundTheirCSeamlessly) {
 // Every sound of the bank, at the rates the program reaches, plays within full scale.
 TEST_F(InstrumentFiles, EverySoundPlaysCleanlyAtTheProgramsRates) {
     std::vector<std::shared_ptr<TSound>> sounds;
-    for (const MelodicFile& file : MelodicFiles)
-        sounds.push_back(TSound::Load(InstrumentFolder + file.name, TSound::FLAG_LOOP));
-    for (int kit = 1; kit <= Kits; ++kit)
-        for (int hit = 1; hit <= HitsPerKit; ++hit)
-            sounds.push_back(TSound::Load(InstrumentFolder + DrumFile(kit, hit), TSound::FLAG_ONCE));
+    for (const MelodicFile& file : MELODIC_FILES)
+        sounds.push_back(TSound::Load(INSTRUMENT_FOLDER + file.name, TSound::FLAG_LOOP));
+    for (int kit = 1; kit <= KITS; ++kit)
+        for (int hit = 1; hit <= HITS_PER_KIT; ++hit)
+            sounds.push_back(TSound::Load(INSTRUMENT_FOLDER + DrumFile(kit, hit), TSound::FLAG_ONCE));
     ASSERT_EQ(sounds.size(), 42u);
     for (float rate : {0.25f, 1.0f, 2.996f, 8.47268867f}) {
         for (const auto& sound : sounds) {

@@ -14,9 +14,9 @@ using namespace audio_test;
 namespace {
 
 TEST(SoftLimit, PassesQuietSoundUntouchedAndNeverPassesFullScale) {
-    for (float x : {0.0f, 0.1f, -0.5f, MixerLimiterKnee, -MixerLimiterKnee}) EXPECT_EQ(SoftLimit(x), x);
-    float previous = SoftLimit(MixerLimiterKnee);
-    for (float x = MixerLimiterKnee + 0.01f; x < 20.0f; x += 0.01f) {
+    for (float x : {0.0f, 0.1f, -0.5f, MIXER_LIMITER_KNEE, -MIXER_LIMITER_KNEE}) EXPECT_EQ(SoftLimit(x), x);
+    float previous = SoftLimit(MIXER_LIMITER_KNEE);
+    for (float x = MIXER_LIMITER_KNEE + 0.01f; x < 20.0f; x += 0.01f) {
         const float y = SoftLimit(x);
         ASSERT_GE(y, previous) << x;  // rises steadily: no fold-over
         ASSERT_LE(y, 1.0f) << x;
@@ -24,7 +24,7 @@ TEST(SoftLimit, PassesQuietSoundUntouchedAndNeverPassesFullScale) {
         previous = y;
     }
     // Just past the knee it bends gently, without a corner.
-    EXPECT_NEAR(SoftLimit(MixerLimiterKnee + 0.001f) - MixerLimiterKnee, 0.001f, 0.0001f);
+    EXPECT_NEAR(SoftLimit(MIXER_LIMITER_KNEE + 0.001f) - MIXER_LIMITER_KNEE, 0.001f, 0.0001f);
     EXPECT_EQ(SoftLimit(INFINITY), 0.0f);
     EXPECT_EQ(SoftLimit(NAN), 0.0f);
 }
@@ -54,18 +54,18 @@ TEST(PanGains, ConstantPowerFromLeftToRight) {
 TEST(MixerQueue, KeepsOrderAndRefusesWhenFull) {
     auto queue = std::make_unique<MixerQueue>();
     MixerCommand command;
-    for (int i = 0; i < MixerQueueCapacity; ++i) {
+    for (int i = 0; i < MIXER_QUEUE_CAPACITY; ++i) {
         command.value = float(i);
         ASSERT_TRUE(queue->Push(command));
     }
     EXPECT_FALSE(queue->Push(command));
-    for (int i = 0; i < MixerQueueCapacity; ++i) {
+    for (int i = 0; i < MIXER_QUEUE_CAPACITY; ++i) {
         ASSERT_TRUE(queue->Pop(command));
         ASSERT_EQ(command.value, float(i));
     }
     EXPECT_FALSE(queue->Pop(command));
     // Around the end of the ring and on.
-    for (int round = 0; round < 3 * MixerQueueCapacity; ++round) {
+    for (int round = 0; round < 3 * MIXER_QUEUE_CAPACITY; ++round) {
         command.value = float(round);
         ASSERT_TRUE(queue->Push(command));
         ASSERT_TRUE(queue->Pop(command));
@@ -75,29 +75,29 @@ TEST(MixerQueue, KeepsOrderAndRefusesWhenFull) {
 
 // The device may grant 44.1 kHz instead of 48: a sound still plays at its own pitch.
 TEST(Mixer, FollowsTheRateTheDeviceGranted) {
-    constexpr int Granted = 44100;
+    constexpr int GRANTED = 44100;
     auto mixer = std::make_unique<Mixer>();
-    mixer->SetDeviceRate(Granted);
-    auto sound = MakeSoundData(SineLoop(4800, 50), 1, Rate, true, Granted);  // 500 Hz
+    mixer->SetDeviceRate(GRANTED);
+    auto sound = MakeSoundData(SineLoop(4800, 50), 1, RATE, true, GRANTED);  // 500 Hz
     ASSERT_NE(sound, nullptr);
     MixerCommand command;
     command.kind = MixerCommand::Start;
     command.sound = sound.get();
     command.looping = true;
     ASSERT_TRUE(mixer->Queue().Push(command));
-    std::vector<float> out(2 * Granted);
-    mixer->Render(out.data(), Granted);
+    std::vector<float> out(2 * GRANTED);
+    mixer->Render(out.data(), GRANTED);
     EXPECT_NEAR(ZeroCrossings(Side(out, 0)), 1000, 2);
     EXPECT_TRUE(mixer->Sounding(0));
     EXPECT_EQ(mixer->SoundingCount(), 1);
 }
 
 TEST(Mixer, SoundDataRefusesWhatCannotPlay) {
-    EXPECT_EQ(MakeSoundData({}, 1, Rate, false, Rate), nullptr);
-    EXPECT_EQ(MakeSoundData({0.5f}, 2, Rate, false, Rate), nullptr);  // half a stereo frame
-    EXPECT_EQ(MakeSoundData({0.5f}, 1, 0, false, Rate), nullptr);
-    EXPECT_EQ(MakeSoundData({0.5f}, 3, Rate, false, Rate), nullptr);
-    auto single = MakeSoundData({0.5f}, 1, Rate, true, Rate);
+    EXPECT_EQ(MakeSoundData({}, 1, RATE, false, RATE), nullptr);
+    EXPECT_EQ(MakeSoundData({0.5f}, 2, RATE, false, RATE), nullptr);  // half a stereo frame
+    EXPECT_EQ(MakeSoundData({0.5f}, 1, 0, false, RATE), nullptr);
+    EXPECT_EQ(MakeSoundData({0.5f}, 3, RATE, false, RATE), nullptr);
+    auto single = MakeSoundData({0.5f}, 1, RATE, true, RATE);
     ASSERT_NE(single, nullptr);
     EXPECT_EQ(single->frames, 1);
 }
@@ -105,8 +105,8 @@ TEST(Mixer, SoundDataRefusesWhatCannotPlay) {
 // A loop of a single frame, or a sound far faster than the copies were made for, still plays.
 TEST(Mixer, ExtremeSoundsAndRatesStayFinite) {
     auto mixer = std::make_unique<Mixer>();
-    auto single = MakeSoundData({0.5f}, 1, Rate, true, Rate);
-    auto fast = MakeSoundData(SineLoop(480, 7), 1, 192000, true, Rate);
+    auto single = MakeSoundData({0.5f}, 1, RATE, true, RATE);
+    auto fast = MakeSoundData(SineLoop(480, 7), 1, 192000, true, RATE);
     const TSoundData* sounds[] = {single.get(), fast.get()};
     for (int v = 0; v < 2; ++v) {
         MixerCommand command;
@@ -125,15 +125,15 @@ TEST(Mixer, ExtremeSoundsAndRatesStayFinite) {
     EXPECT_EQ(mixer->SoundingCount(), 2);
 }
 
-SampleFrames Frames(const std::vector<float>& frames) { return {frames.begin(), frames.end()}; }
+SampleFrames FRAMES(const std::vector<float>& frames) { return {frames.begin(), frames.end()}; }
 
 // Level in dB of a full-scale sine at frequency (cycles per frame of copy k) in copy k.
 double CopyLevelDb(int k, double frequency) {
-    constexpr int Frames = 1 << 14;  // a loop that every decimation divides
-    const int cycles = int(std::lround(frequency * Frames / (1 << k)));
-    auto sound = MakeSoundData(SineLoop(Frames, cycles), 1, Rate, true, Rate);
+    constexpr int FRAMES = 1 << 14;  // a loop that every decimation divides
+    const int cycles = int(std::lround(frequency * FRAMES / (1 << k)));
+    auto sound = MakeSoundData(SineLoop(FRAMES, cycles), 1, RATE, true, RATE);
     const float* copy = sound->CopyOrigin(k);
-    const std::vector<float> body(copy, copy + ((Frames - 1) >> k) + 1);
+    const std::vector<float> body(copy, copy + ((FRAMES - 1) >> k) + 1);
     return 20.0 * std::log10(Rms(body) * std::sqrt(2.0) + 1e-30);
 }
 
@@ -150,7 +150,7 @@ TEST(SoundCopies, EveryCopyKeepsItsBandAndStopsWhatWouldFoldBack) {
         {0.4, -6.5, -5.5},                                                  // the cutoff
         {0.55, -400.0, -90.0}, {0.6, -400.0, -95.0}, {0.8, -400.0, -95.0},  // stopped
     };
-    auto sound = MakeSoundData(SineLoop(4800, 50), 1, Rate, true, Rate);
+    auto sound = MakeSoundData(SineLoop(4800, 50), 1, RATE, true, RATE);
     ASSERT_EQ(sound->plannedCopies, 4);  // rates up to 8.5 at 48 kHz need decimations by 2, 4, 8
     for (int k = 1; k < sound->plannedCopies; ++k) {
         for (const CopyBandCase& c : cases) {
@@ -164,7 +164,7 @@ TEST(SoundCopies, EveryCopyKeepsItsBandAndStopsWhatWouldFoldBack) {
 
 TEST(SoundCopies, CopiesAreMadeOneByOneAfterTheOriginal) {
     const std::vector<float> frames = SineLoop(4800, 50);
-    auto sound = MakeSoundOriginal(Frames(frames), 1, Rate, true, Rate);
+    auto sound = MakeSoundOriginal(FRAMES(frames), 1, RATE, true, RATE);
     ASSERT_NE(sound, nullptr);
     EXPECT_EQ(sound->ReadyCopies(), 1);
     EXPECT_FALSE(sound->Complete());
@@ -178,16 +178,16 @@ TEST(SoundCopies, CopiesAreMadeOneByOneAfterTheOriginal) {
     EXPECT_FALSE(MakeNextCopy(*sound));
     EXPECT_EQ(sound->ReadyCopies(), sound->plannedCopies);
     // A sound slow enough for its own frames at every rate needs no copies at all.
-    auto slow = MakeSoundOriginal(Frames(frames), 1, 7000, false, Rate);
+    auto slow = MakeSoundOriginal(FRAMES(frames), 1, 7000, false, RATE);
     EXPECT_TRUE(slow->Complete());
     EXPECT_FALSE(MakeNextCopy(*slow));
 }
 
-// Rate 4 on a 9 kHz tone: from the sound itself 36 kHz folds back to 12 kHz; from its copy it is
+// RATE 4 on a 9 kHz tone: from the sound itself 36 kHz folds back to 12 kHz; from its copy it is
 // gone. Until the copy is made the voice plays what there is, and takes the copy once it is there.
 TEST(SoundCopies, FastVoiceReadsTheBestCopyThatIsReady) {
     auto mixer = std::make_unique<Mixer>();
-    auto sound = MakeSoundOriginal(Frames(SineLoop(4800, 900)), 1, Rate, true, Rate);
+    auto sound = MakeSoundOriginal(FRAMES(SineLoop(4800, 900)), 1, RATE, true, RATE);
     MixerCommand command;
     command.kind = MixerCommand::Rate;
     command.value = 4.0f;
@@ -198,7 +198,7 @@ TEST(SoundCopies, FastVoiceReadsTheBestCopyThatIsReady) {
     mixer->Queue().Push(command);
     std::vector<float> out(2 * 4800);
     mixer->Render(out.data(), 4800);
-    const double full = MixerHeadroom * std::sqrt(0.5) / std::sqrt(2.0);  // centred sine at one side
+    const double full = MIXER_HEADROOM * std::sqrt(0.5) / std::sqrt(2.0);  // centred sine at one side
     EXPECT_GT(Rms(Side(out, 0)), 0.5 * full);
     while (MakeNextCopy(*sound)) {}
     mixer->Render(out.data(), 4800);

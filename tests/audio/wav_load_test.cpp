@@ -27,7 +27,7 @@ struct EncodingCase {
     float tolerance;  // the encoding's quantization step
 };
 
-const EncodingCase EncodingCases[] = {
+const EncodingCase ENCODING_CASES[] = {
     {"u8-mono", Encoding::U8, 1, 48000, 1.0f / 256.0f},
     {"u8-stereo", Encoding::U8, 2, 22050, 1.0f / 256.0f},
     {"s16-mono", Encoding::S16, 1, 44100, 1.0f / 65536.0f},
@@ -44,7 +44,7 @@ std::vector<float> Ramp(int samples) {
 }
 
 TEST_F(WavLoad, EveryEncodingDecodesToTheSameFrames) {
-    for (const EncodingCase& c : EncodingCases) {
+    for (const EncodingCase& c : ENCODING_CASES) {
         SCOPED_TRACE(c.name);
         const int frames = 300;
         const std::vector<float> written = Ramp(frames * c.channels);
@@ -79,10 +79,10 @@ struct RejectCase {
 };
 
 TEST_F(WavLoad, UnplayableFilesGiveNoSound) {
-    const std::string valid = WavBytes(SineLoop(100, 1), 1, Rate, Encoding::S16);
+    const std::string valid = WavBytes(SineLoop(100, 1), 1, RATE, Encoding::S16);
     const RejectCase cases[] = {
         {"missing", ""},
-        {"no-frames", WavBytes({}, 1, Rate, Encoding::S16)},
+        {"no-frames", WavBytes({}, 1, RATE, Encoding::S16)},
         {"text", "This is not a sound file at all.\r\n"},
         {"png-header", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)},
         {"header-only", valid.substr(0, 20)},
@@ -101,7 +101,7 @@ TEST_F(WavLoad, UnplayableFilesGiveNoSound) {
 
 // A sound whose data chunk ends in half a frame keeps the whole frames before it.
 TEST_F(WavLoad, PartialLastFrameIsDropped) {
-    std::string bytes = WavBytes(Ramp(20), 2, Rate, Encoding::S16);
+    std::string bytes = WavBytes(Ramp(20), 2, RATE, Encoding::S16);
     bytes += "\x01\x02";  // half a stereo frame more
     const uint32_t dataSize = 20 * 2 + 2;
     const uint32_t riffSize = uint32_t(bytes.size() - 8);
@@ -201,7 +201,7 @@ TEST_F(WavLoad, LengthsBeyondTheFileReserveOnlyWhatIsThere) {
 // Two frames, then a chunk of padding that makes the file as large as asked. The padding is a
 // hole in a sparse file, so even the largest costs no disk, and SDL never reads it.
 void WriteTwoFramesPaddedTo(const std::string& path, size_t fileBytes) {
-    std::string bytes = WavBytes({0.25f, -0.25f}, 1, Rate, Encoding::F32) + "JUNK";
+    std::string bytes = WavBytes({0.25f, -0.25f}, 1, RATE, Encoding::F32) + "JUNK";
     PutLittle(bytes, uint32_t(fileBytes - bytes.size() - 4), 4);
     WriteFileBytes(path, WithLength(bytes, RIFF_LENGTH_AT, uint32_t(fileBytes - RIFF_HEADER_BYTES)));
     std::filesystem::resize_file(path, fileBytes);
@@ -211,7 +211,7 @@ void WriteTwoFramesPaddedTo(const std::string& path, size_t fileBytes) {
 TEST_F(WavLoad, FilesAboveTheSizeLimitAreRefused) {
     constexpr size_t MEGABYTE = 1 << 20;
     WriteTwoFramesPaddedTo("inst/padded.wav", MEGABYTE);
-    WriteTwoFramesPaddedTo("inst/huge.wav", LargestWavFileBytes + 1);
+    WriteTwoFramesPaddedTo("inst/huge.wav", LARGEST_WAV_FILE_BYTES + 1);
     DecodedWav wav;
     ASSERT_TRUE(DecodeWavFile("inst/padded.wav", wav));
     EXPECT_EQ(wav.frames.size(), 2u);

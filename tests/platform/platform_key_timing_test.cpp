@@ -17,7 +17,7 @@ int TakeCtrlPresses(int key) {
     int hits = 0;
     for (int i = 0; i < KeyPressCount();) {
         const TKeyPress press = KeyPressAt(i);
-        if (press.key == key && (press.modifiers & ModCtrl) != 0) {
+        if (press.key == key && (press.modifiers & MOD_CTRL) != 0) {
             TakeKeyPress(i);
             ++hits;
         } else {
@@ -126,22 +126,22 @@ TEST_F(PlatformKeyTiming, PressesKeepTheirOrderAndTheModifiersDownAtEach) {
     HeadlessKeyUp(VK_LCONTROL);
     HeadlessKeyDown(VK_LMENU);
     HeadlessTapKey(VK_F4);
-    HeadlessLabelledKeyDown('Q', 'A');       // AZERTY: A printed on the Q position
-    HeadlessLabelledKeyDown('W', NoLetter);  // a layout without Latin letters: the position's
+    HeadlessLabelledKeyDown('Q', 'A');        // AZERTY: A printed on the Q position
+    HeadlessLabelledKeyDown('W', NO_LETTER);  // a layout without Latin letters: the position's
     HeadlessTapKey(VK_F5);
     const struct {
         int key, letter, modifiers;
     } expected[] = {
         {'X', 'X', 0},
-        {VK_LCONTROL, NoLetter, 0},
-        {'X', 'X', ModCtrl},
-        {VK_RSHIFT, NoLetter, ModCtrl},
-        {VK_DOWN, NoLetter, ModCtrl | ModShift},
-        {VK_LMENU, NoLetter, ModShift},
-        {VK_F4, NoLetter, ModShift | ModAlt},
-        {'Q', 'A', ModShift | ModAlt},
-        {'W', 'W', ModShift | ModAlt},
-        {VK_F5, NoLetter, ModShift | ModAlt},
+        {VK_LCONTROL, NO_LETTER, 0},
+        {'X', 'X', MOD_CTRL},
+        {VK_RSHIFT, NO_LETTER, MOD_CTRL},
+        {VK_DOWN, NO_LETTER, MOD_CTRL | MOD_SHIFT},
+        {VK_LMENU, NO_LETTER, MOD_SHIFT},
+        {VK_F4, NO_LETTER, MOD_SHIFT | MOD_ALT},
+        {'Q', 'A', MOD_SHIFT | MOD_ALT},
+        {'W', 'W', MOD_SHIFT | MOD_ALT},
+        {VK_F5, NO_LETTER, MOD_SHIFT | MOD_ALT},
     };
     ASSERT_EQ(KeyPressCount(), static_cast<int>(std::size(expected)));
     for (int i = 0; i < KeyPressCount(); ++i) {
@@ -151,7 +151,7 @@ TEST_F(PlatformKeyTiming, PressesKeepTheirOrderAndTheModifiersDownAtEach) {
         EXPECT_EQ(KeyPressAt(i).modifiers, expected[i].modifiers);
     }
     TakeKeyPress(1);
-    EXPECT_EQ(KeyPressAt(1).modifiers, ModCtrl);  // the later ones moved up
+    EXPECT_EQ(KeyPressAt(1).modifiers, MOD_CTRL);  // the later ones moved up
     EXPECT_EQ(KeyPressAt(KeyPressCount()).key, 0);
     EXPECT_EQ(KeyPressAt(-1).key, 0);
     EXPECT_EQ(KeyHitCount('X'), 2);
@@ -170,11 +170,11 @@ TEST_F(PlatformKeyTiming, ACtrlHeldThroughClearKeyStateStillMarksThePresses) {
 }
 
 TEST_F(PlatformKeyTiming, BeyondTheCapacityTheOldestPressesGo) {
-    for (int i = 0; i < KeyPressCapacity + 9; ++i) HeadlessTapKey(i % 2 == 0 ? 'Q' : 'W');
+    for (int i = 0; i < KEY_PRESS_CAPACITY + 9; ++i) HeadlessTapKey(i % 2 == 0 ? 'Q' : 'W');
     HeadlessTapKey(VK_SPACE);
-    EXPECT_EQ(KeyPressCount(), KeyPressCapacity);
+    EXPECT_EQ(KeyPressCount(), KEY_PRESS_CAPACITY);
     EXPECT_EQ(KeyPressAt(0).key, 'Q');  // the ten oldest went, five Q and five W
-    EXPECT_EQ(KeyPressAt(KeyPressCapacity - 1).key, VK_SPACE);
+    EXPECT_EQ(KeyPressAt(KEY_PRESS_CAPACITY - 1).key, VK_SPACE);
 }
 
 }  // namespace

@@ -105,9 +105,9 @@ TEST(SdlKeyTable, PrintedLetterFollowsTheLayoutAndFallsBackToThePosition) {
         {"Cyrillic on the S position", 0x044B, 'S', 'S'},
         {"Greek on the N position", 0x03BD, 'N', 'N'},
         {"AZERTY M on the semicolon position", SDLK_m, VK_OEM_1, 'M'},
-        {"a digit", SDLK_1, '1', NoLetter},
-        {"AZERTY's ampersand on the 1 position", SDLK_AMPERSAND, '1', NoLetter},
-        {"F4", SDLK_F4, VK_F4, NoLetter},
+        {"a digit", SDLK_1, '1', NO_LETTER},
+        {"AZERTY's ampersand on the 1 position", SDLK_AMPERSAND, '1', NO_LETTER},
+        {"F4", SDLK_F4, VK_F4, NO_LETTER},
     };
     for (const auto& c : cases) EXPECT_EQ(PrintedLetter(c.symbol, c.key), c.letter) << c.layout;
 }

@@ -49,7 +49,7 @@ TEST_F(HostileSettingsTest, SixteenMegabytesOfEndMarksStartTheProgram) {
             StartUp();
             return TuneName == "After" && RunFrame() == 0;
         });
-        EXPECT_EQ(outcome, Outcome::True) << hang_check::Name(outcome);
+        EXPECT_EQ(outcome, Outcome::TRUE) << hang_check::Name(outcome);
     }
 }
 
@@ -58,7 +58,7 @@ TEST_F(HostileSettingsTest, FifoAsTheDebugLogGivesNoLog) {
     WriteFile(SETTINGS, "DEBUG=1\r\nTUNE=Song\r\n");
     ASSERT_EQ(::mkfifo(LOG, 0644), 0);
     const Outcome outcome = StartAndLog();
-    EXPECT_EQ(outcome, Outcome::False) << hang_check::Name(outcome);
+    EXPECT_EQ(outcome, Outcome::FALSE) << hang_check::Name(outcome);
     struct stat info;
     ASSERT_EQ(::lstat(LOG, &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
@@ -74,14 +74,14 @@ TEST_F(HostileSettingsTest, FifoWithAReaderAsTheDebugLogGivesNoLog) {
     char byte;
     EXPECT_LE(::read(reader, &byte, 1), 0) << "a line reached the FIFO";
     ::close(reader);
-    EXPECT_EQ(outcome, Outcome::False) << hang_check::Name(outcome);
+    EXPECT_EQ(outcome, Outcome::FALSE) << hang_check::Name(outcome);
 }
 
 TEST_F(HostileSettingsTest, DeviceAsTheDebugLogGivesNoLog) {
     WriteFile(SETTINGS, "DEBUG=1\r\n");
     fs::create_symlink("/dev/null", LOG);
     const Outcome outcome = StartAndLog();
-    EXPECT_EQ(outcome, Outcome::False) << hang_check::Name(outcome);
+    EXPECT_EQ(outcome, Outcome::FALSE) << hang_check::Name(outcome);
 }
 
 // A link to a regular file is the user's choice of where the log goes: it is written there.
@@ -91,7 +91,7 @@ TEST_F(HostileSettingsTest, LinkToARegularFileTakesTheLog) {
     WriteFile("logs/today.txt", "old lines\r\n");
     fs::create_symlink("logs/today.txt", LOG);
     const Outcome outcome = StartAndLog();
-    ASSERT_EQ(outcome, Outcome::True) << hang_check::Name(outcome);
+    ASSERT_EQ(outcome, Outcome::TRUE) << hang_check::Name(outcome);
     EXPECT_TRUE(fs::is_symlink(LOG));
     const std::string lines = ReadFile("logs/today.txt");
     EXPECT_EQ(lines.find("old lines"), std::string::npos);

@@ -48,7 +48,7 @@ std::string SineFrames(int frames, int channels = 1) {
     return data;
 }
 
-enum class Expect { Empty, Sound };
+enum class Expect { EMPTY, SOUND };
 
 struct SampleCase {
     const char* what;
@@ -79,30 +79,30 @@ std::vector<SampleCase> SampleCases() {
     WavFormat sixChannels = Plain();
     sixChannels.channels = 6;
     return {
-        {"a header and no frames", "inst/d1-1.wav", WavFileBytes(plain, ""), false, Expect::Empty},
-        {"a good drum hit", "inst/d1-2.wav", WavFileBytes(plain, SineFrames(FRAMES_OF_SOUND)), false, Expect::Sound},
-        {"no data chunk", "inst/d1-3.wav", WavFileBytes(noData, ""), false, Expect::Empty},
-        {"an empty file", "inst/d1-4.wav", "", false, Expect::Empty},
-        {"text", "inst/d1-5.wav", "not a sound at all\r\n", false, Expect::Empty},
-        {"a folder", "inst/d1-6.wav", "", true, Expect::Empty},
-        {"no channels", "inst/d1-7.wav", WavFileBytes(noChannels, SineFrames(FRAMES_OF_SOUND)), false, Expect::Empty},
+        {"a header and no frames", "inst/d1-1.wav", WavFileBytes(plain, ""), false, Expect::EMPTY},
+        {"a good drum hit", "inst/d1-2.wav", WavFileBytes(plain, SineFrames(FRAMES_OF_SOUND)), false, Expect::SOUND},
+        {"no data chunk", "inst/d1-3.wav", WavFileBytes(noData, ""), false, Expect::EMPTY},
+        {"an empty file", "inst/d1-4.wav", "", false, Expect::EMPTY},
+        {"text", "inst/d1-5.wav", "not a sound at all\r\n", false, Expect::EMPTY},
+        {"a folder", "inst/d1-6.wav", "", true, Expect::EMPTY},
+        {"no channels", "inst/d1-7.wav", WavFileBytes(noChannels, SineFrames(FRAMES_OF_SOUND)), false, Expect::EMPTY},
         {"a sample rate of 0", "inst/d1-8.wav", WavFileBytes(noRate, SineFrames(FRAMES_OF_SOUND)), false,
-         Expect::Empty},
-        {"0 bits per sample", "inst/d2-1.wav", WavFileBytes(noBits, SineFrames(FRAMES_OF_SOUND)), false, Expect::Empty},
+         Expect::EMPTY},
+        {"0 bits per sample", "inst/d2-1.wav", WavFileBytes(noBits, SineFrames(FRAMES_OF_SOUND)), false, Expect::EMPTY},
         {"an unknown encoding", "inst/d2-2.wav", WavFileBytes(unknown, SineFrames(FRAMES_OF_SOUND)), false,
-         Expect::Empty},
+         Expect::EMPTY},
         // A recorder that died before it wrote the length: what is there plays.
         {"data claiming 4 GiB", "inst/d2-3.wav", WavFileBytes(overstated, SineFrames(FRAMES_OF_SOUND)), false,
-         Expect::Sound},
-        {"half a frame", "inst/d2-4.wav", WavFileBytes(plain, std::string(1, '\x7f')), false, Expect::Empty},
+         Expect::SOUND},
+        {"half a frame", "inst/d2-4.wav", WavFileBytes(plain, std::string(1, '\x7f')), false, Expect::EMPTY},
         {"cut inside the header", "inst/d2-5.wav", WavFileBytes(plain, SineFrames(FRAMES_OF_SOUND)).substr(0, 30),
-         false, Expect::Empty},
-        {"a PNG file", "inst/d2-6.wav", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), false, Expect::Empty},
+         false, Expect::EMPTY},
+        {"a PNG file", "inst/d2-6.wav", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), false, Expect::EMPTY},
         {"8-bit stereo", "inst/lead1.wav", WavFileBytes(eightBitStereo, std::string(FRAMES_OF_SOUND * 2, '\x90')),
-         false, Expect::Sound},
+         false, Expect::SOUND},
         {"six channels", "inst/lead2.wav", WavFileBytes(sixChannels, SineFrames(FRAMES_OF_SOUND, 6)), false,
-         Expect::Sound},
-        {"a lead without frames", "inst/lead3.wav", WavFileBytes(plain, ""), false, Expect::Empty},
+         Expect::SOUND},
+        {"a lead without frames", "inst/lead3.wav", WavFileBytes(plain, ""), false, Expect::EMPTY},
     };
 }
 
@@ -142,8 +142,8 @@ TEST_F(InstrumentFileTest, UnplayableSamplesLeaveTheirSlotsEmpty) {
         SCOPED_TRACE(std::string(sample.what) + " in " + sample.path);
         const int slot = SlotOfPath(sample.path);
         ASSERT_GE(slot, 0);
-        EXPECT_EQ(SampleBank[slot] != nullptr, sample.expect == Expect::Sound);
-        slotsFilled += sample.expect == Expect::Sound ? 1 : 0;
+        EXPECT_EQ(SampleBank[slot] != nullptr, sample.expect == Expect::SOUND);
+        slotsFilled += sample.expect == Expect::SOUND ? 1 : 0;
     }
     int slotsHeld = 0;
     for (const std::shared_ptr<TSound>& sound : SampleBank) slotsHeld += sound ? 1 : 0;
@@ -195,7 +195,7 @@ TEST_F(InstrumentFileTest, MissingInstrumentFolderStartsAndPlaysInSilence) {
                                   InstrumentVariant[4], InstrumentVariant[5]}),
               (std::array<int, 5>{2, 1, 3, 1, 3}));
     for (int channel = 0; channel < ChannelCount; ++channel)
-        for (int row = 0; row < RowCount; row += 2) {
+        for (int row = 0; row < ROW_COUNT; row += 2) {
             SongData[CellStart(0, channel, row)] = channel < 2 ? DRUM_NOTES[row % DRUM_HITS] : C4 + row % 12;
             SongData[CellStart(0, channel, row) + 1] = LOUD;
         }

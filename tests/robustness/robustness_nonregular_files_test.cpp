@@ -94,7 +94,7 @@ protected:
     }
     // The bytes of a saved song with a few notes; SongData is left empty.
     std::string SongBytes() {
-        for (int row = 0; row < RowCount; row += 4) SongData[CellStart(0, 2, row)] = 13;
+        for (int row = 0; row < ROW_COUNT; row += 4) SongData[CellStart(0, 2, row)] = 13;
         EXPECT_EQ(SaveSong("song-bytes"), 1);
         SongData.fill(0);
         const std::string bytes = ReadFile("tunes/song-bytes.png");

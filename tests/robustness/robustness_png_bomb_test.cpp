@@ -42,8 +42,8 @@ std::string SongRows() {
 
 int ValueOfPixel(int x, int y) {
     const int pattern = (y / BLOCK) * BLOCKS_ACROSS + x / BLOCK;
-    return SongData[pattern * PATTERN_SIZE + (x % BLOCK) / ColumnCount * CHANNEL_SIZE + (y % BLOCK) * ROW_SIZE +
-                    x % ColumnCount];
+    return SongData[pattern * PATTERN_SIZE + (x % BLOCK) / COLUMN_COUNT * CHANNEL_SIZE + (y % BLOCK) * ROW_SIZE +
+                    x % COLUMN_COUNT];
 }
 
 class PngBombTest : public FreshProgram {

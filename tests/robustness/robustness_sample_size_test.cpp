@@ -59,9 +59,9 @@ TEST_F(SampleSizeTest, SampleDecodingBeyondTheLimitLeavesItsSlotEmpty) {
         {"63 MiB of IMA ADPCM", "inst/lead1.wav", MelodicSlot(2, 1), IMA, 63 * MEBIBYTE, false},
         {"48 MiB of 8-bit PCM", "inst/lead2.wav", MelodicSlot(2, 2), PCM8, 48 * MEBIBYTE, false},
         {"16-bit stereo of the largest size", "inst/lead3.wav", MelodicSlot(2, 3), PCM16_STEREO,
-         StereoBytesOf(LargestSampleValues), true},
+         StereoBytesOf(LARGEST_SAMPLE_VALUES), true},
         {"one frame more", "inst/accompany1.wav", MelodicSlot(3, 1), PCM16_STEREO,
-         StereoBytesOf(LargestSampleValues) + STEREO * BYTES_16, false},
+         StereoBytesOf(LARGEST_SAMPLE_VALUES) + STEREO * BYTES_16, false},
         {"a few blocks of IMA ADPCM", "inst/accompany2.wav", MelodicSlot(3, 2), IMA,
          IMA_BLOCKS * IMA_BLOCK_BYTES_PER_CHANNEL, true},
         {"a short drum hit", "inst/d1-1.wav", DrumSlot(1, 1), PCM16, SMALL_BYTES, true},
@@ -86,14 +86,14 @@ TEST_F(SampleSizeTest, SampleDecodingBeyondTheLimitLeavesItsSlotEmpty) {
 // Eight samples just under the largest fill the bank but for a little room: the next large one
 // is refused, a short one after it still loads.
 TEST_F(SampleSizeTest, BankBeyondItsLimitLeavesTheLaterSlotsEmpty) {
-    static_assert(LargestBankValues % LargestSampleValues == 0);
-    constexpr int FULL_SAMPLES = int(LargestBankValues / LargestSampleValues);
+    static_assert(LARGEST_BANK_VALUES % LARGEST_SAMPLE_VALUES == 0);
+    constexpr int FULL_SAMPLES = int(LARGEST_BANK_VALUES / LARGEST_SAMPLE_VALUES);
     static_assert(FULL_SAMPLES <= DRUM_HITS);
     constexpr uint64_t ROOM_LEFT_EACH = 1000;
     for (int hit = 1; hit <= FULL_SAMPLES; ++hit)
         ASSERT_TRUE(WriteZeroWav("inst/d1-" + std::to_string(hit) + ".wav", PCM8,
-                                 uint32_t(LargestSampleValues - ROOM_LEFT_EACH)));
-    ASSERT_TRUE(WriteZeroWav("inst/d2-1.wav", PCM8, uint32_t(LargestSampleValues)));
+                                 uint32_t(LARGEST_SAMPLE_VALUES - ROOM_LEFT_EACH)));
+    ASSERT_TRUE(WriteZeroWav("inst/d2-1.wav", PCM8, uint32_t(LARGEST_SAMPLE_VALUES)));
     ASSERT_TRUE(WriteZeroWav("inst/d2-2.wav", PCM16, SMALL_BYTES));
 
     StartUp();
@@ -108,8 +108,8 @@ TEST_F(SampleSizeTest, BankBeyondItsLimitLeavesTheLaterSlotsEmpty) {
 // Sounds that are let go give their room back: a fresh program loads the same bank again.
 TEST_F(SampleSizeTest, ReleasedSoundsGiveTheirRoomBack) {
     constexpr int ROUNDS = 2;
-    const int fill = int(LargestBankValues / LargestSampleValues);
-    ASSERT_TRUE(WriteZeroWav("inst/big.wav", PCM8, uint32_t(LargestSampleValues)));
+    const int fill = int(LARGEST_BANK_VALUES / LARGEST_SAMPLE_VALUES);
+    ASSERT_TRUE(WriteZeroWav("inst/big.wav", PCM8, uint32_t(LARGEST_SAMPLE_VALUES)));
     for (int round = 0; round < ROUNDS; ++round) {
         std::vector<std::shared_ptr<TSound>> held;
         for (int i = 0; i < fill; ++i) held.push_back(TSound::Load("inst/big.wav", TSound::FLAG_ONCE));

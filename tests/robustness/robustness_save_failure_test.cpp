@@ -1,8 +1,8 @@
 // Saving where it cannot succeed: no song folder, a read-only one, a full disk, a folder where
 // the file should go. SaveSong says 0, the song file that was there stays byte for byte, no
 // half-written file is left behind, and the program goes on.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
@@ -36,7 +36,7 @@ constexpr int FRAMES = 10;
 // A song with notes in a few cells: its image compresses to a few kilobytes.
 void FillSparseSong() {
     SongData.fill(0);
-    for (int row = 0; row < RowCount; row += 4) SongData[CellStart(0, 2, row)] = 13 + row % 12;
+    for (int row = 0; row < ROW_COUNT; row += 4) SongData[CellStart(0, 2, row)] = 13 + row % 12;
 }
 
 std::set<std::string> Entries(const std::string& folder) {

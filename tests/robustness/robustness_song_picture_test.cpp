@@ -32,8 +32,8 @@ uint32_t Mix(int x, int y, int channel) {
 // Index in SongData of the value shown by pixel (x, y), from the layout of the song image.
 int SongIndexOfPixel(int x, int y) {
     const int pattern = (y / BLOCK) * BLOCKS_ACROSS + x / BLOCK;
-    const int channel = (x % BLOCK) / ColumnCount;
-    return pattern * PATTERN_SIZE + channel * CHANNEL_SIZE + (y % BLOCK) * ROW_SIZE + x % ColumnCount;
+    const int channel = (x % BLOCK) / COLUMN_COUNT;
+    return pattern * PATTERN_SIZE + channel * CHANNEL_SIZE + (y % BLOCK) * ROW_SIZE + x % COLUMN_COUNT;
 }
 
 struct ColourCase {
@@ -184,7 +184,7 @@ TEST_F(SongPictureTest, EveryColourTypeLoadsAsBlueDivEight) {
                 if (SongData[index] != expected && ++wrong <= 3)
                     ADD_FAILURE() << "pixel (" << x << ", " << y << ") gave " << SongData[index] << ", not "
                                   << expected;
-                const int channel = (x % BLOCK) / ColumnCount;
+                const int channel = (x % BLOCK) / COLUMN_COUNT;
                 if (expected != 0)
                     expectedMax[channel] = std::max(expectedMax[channel], (y / BLOCK) * BLOCKS_ACROSS + x / BLOCK);
             }

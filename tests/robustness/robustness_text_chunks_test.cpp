@@ -32,14 +32,14 @@ class TextChunksTest : public FreshProgram {
 protected:
     // tunes/<name>.png: a song with notes down channel 2 of pattern 0, padded with the bomb.
     void WriteSongWithTextChunks(const std::string& name) {
-        for (int row = 0; row < RowCount; row += 4) SongData[CellStart(0, 2, row)] = NOTE;
+        for (int row = 0; row < ROW_COUNT; row += 4) SongData[CellStart(0, 2, row)] = NOTE;
         ASSERT_EQ(SaveSong(name), 1);
         SongData.fill(0);
         const std::string path = "tunes/" + name + ".png";
         WriteBytes(path, hostile_files::WithTextChunks(ReadBytes(path), TEXT_CHUNKS, TEXT_MEGABYTES));
     }
     static bool HoldsTheNotes() {
-        for (int row = 0; row < RowCount; ++row)
+        for (int row = 0; row < ROW_COUNT; ++row)
             if (SongData[CellStart(0, 2, row)] != (row % 4 == 0 ? NOTE : 0)) return false;
         return true;
     }
@@ -52,7 +52,7 @@ TEST_F(TextChunksTest, StartSongWithTextChunksLoads) {
         StartUp();
         return LastLoadSucceeded && HoldsTheNotes() && RunFrame() == 0;
     });
-    EXPECT_EQ(outcome, Outcome::True) << hang_check::Name(outcome);
+    EXPECT_EQ(outcome, Outcome::TRUE) << hang_check::Name(outcome);
 }
 
 // The artwork is read afresh at every save: each save takes its colours, text or not.
@@ -72,7 +72,7 @@ TEST_F(TextChunksTest, ArtworkWithTextChunksColoursEverySave) {
         }
         return true;
     });
-    EXPECT_EQ(outcome, Outcome::True) << hang_check::Name(outcome);
+    EXPECT_EQ(outcome, Outcome::TRUE) << hang_check::Name(outcome);
 }
 
 // Chunks of every kind the picture does not need, between the header and the palette.

@@ -16,7 +16,7 @@ namespace hang_check {
 constexpr std::chrono::seconds HANG_LIMIT{60};
 constexpr std::chrono::milliseconds POLL_STEP{10};
 
-enum class Outcome { True, False, Hung };
+enum class Outcome { TRUE, FALSE, HUNG };
 
 inline const char* Name(Outcome outcome) {
     static const char* const NAMES[] = {"returned true", "returned false", "did not return"};
@@ -27,19 +27,19 @@ inline const char* Name(Outcome outcome) {
 inline Outcome RunInChild(const std::function<bool()>& step) {
     const pid_t child = ::fork();
     if (child == 0) _exit(step() ? 0 : 1);
-    if (child < 0) return Outcome::Hung;
+    if (child < 0) return Outcome::HUNG;
     const auto deadline = std::chrono::steady_clock::now() + HANG_LIMIT;
     int status = 0;
     while (::waitpid(child, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {
             ::kill(child, SIGKILL);
             ::waitpid(child, &status, 0);
-            return Outcome::Hung;
+            return Outcome::HUNG;
         }
         std::this_thread::sleep_for(POLL_STEP);
     }
-    if (!WIFEXITED(status)) return Outcome::Hung;
-    return WEXITSTATUS(status) == 0 ? Outcome::True : Outcome::False;
+    if (!WIFEXITED(status)) return Outcome::HUNG;
+    return WEXITSTATUS(status) == 0 ? Outcome::TRUE : Outcome::FALSE;
 }
 
 }  // namespace hang_check

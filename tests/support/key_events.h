@@ -9,14 +9,14 @@ struct KeyEvent {
     bool down;
     int key;
     bool labelled = false;  // down: the layout prints letter on the key, not its US letter
-    int letter = NoLetter;
+    int letter = NO_LETTER;
 };
 using KeyEvents = std::vector<KeyEvent>;
 
 inline KeyEvent Down(int key) { return {true, key}; }
 inline KeyEvent Up(int key) { return {false, key}; }
 inline KeyEvents Tap(int key) { return {Down(key), Up(key)}; }
-// A key of another layout: at the US position key, printed letter (NoLetter: no Latin letter).
+// A key of another layout: at the US position key, printed letter (NO_LETTER: no Latin letter).
 inline KeyEvents TapLabelled(int key, int letter) { return {KeyEvent{true, key, true, letter}, Up(key)}; }
 
 inline KeyEvents operator+(KeyEvents a, const KeyEvents& b) {

@@ -8,7 +8,7 @@
 #include <string>
 
 constexpr uint16_t WAV_PCM = 1;
-constexpr uint16_t WavIeeeFloat = 3;
+constexpr uint16_t WAV_IEEE_FLOAT = 3;
 
 inline void PutLittle(std::string& out, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));

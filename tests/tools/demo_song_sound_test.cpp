@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 constexpr const char* PROGRAM_INSTRUMENTS = OSTINADE_PROGRAM_DIR "/inst";
 constexpr const char* SHIPPED_SETTINGS = OSTINADE_SOURCE_DIR "/data/Ostinade.ini";
 constexpr int FRAME_HERTZ = 60;
-constexpr int FRAMES_PER_TICK = HeadlessAudioRate / FRAME_HERTZ;  // 800
+constexpr int FRAMES_PER_TICK = HEADLESS_AUDIO_RATE / FRAME_HERTZ;  // 800
 constexpr int SECONDS = 30;
 constexpr double QUIET_WINDOW_DB = -40.0;  // a second of the song is never this quiet
 constexpr double BALANCE_DB = 3.0;         // left and right stay this close over the whole take
@@ -69,9 +69,9 @@ protected:
     static void ExpectWellMixed(const Take& take, const std::string& what) {
         float peak = 0.0f;
         for (float sample : take.samples) peak = std::max(peak, std::abs(sample));
-        EXPECT_LT(peak, MixerLimiterKnee) << what << ": the limiter would bend the sound";
+        EXPECT_LT(peak, MIXER_LIMITER_KNEE) << what << ": the limiter would bend the sound";
 
-        const size_t second = size_t(HeadlessAudioRate) * 2;
+        const size_t second = size_t(HEADLESS_AUDIO_RATE) * 2;
         for (size_t from = 0; from + second <= take.samples.size(); from += second)
             EXPECT_GT(Decibels(Rms(take.samples, from, from + second, 1, 0)), QUIET_WINDOW_DB)
                 << what << ": silent around second " << from / second;

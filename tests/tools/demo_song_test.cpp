@@ -22,7 +22,7 @@ const std::set<int> DRUM_HIT_NOTES = {13, 15, 17, 18, 20, 22, 24, 25};
 int Value(int pattern, int channel, int row, int column) { return SongData[CellStart(pattern, channel, row) + column]; }
 
 bool HasNote(int pattern, int channel) {
-    for (int row = 0; row < RowCount; ++row)
+    for (int row = 0; row < ROW_COUNT; ++row)
         if (Value(pattern, channel, row, NOTE) > 0) return true;
     return false;
 }
@@ -52,7 +52,7 @@ TEST_F(DemoSong, ValuesLieInRangeAndDrumNotesNameHits) {
     }
     for (int pattern = 0; pattern < DEMO_PATTERNS; ++pattern)
         for (int channel = 0; channel < 2; ++channel)
-            for (int row = 0; row < RowCount; ++row) {
+            for (int row = 0; row < ROW_COUNT; ++row) {
                 const int note = Value(pattern, channel, row, NOTE);
                 if (note > 0) {
                     EXPECT_TRUE(DRUM_HIT_NOTES.count(note)) << pattern << "/" << channel << "/" << row;
@@ -66,7 +66,7 @@ TEST_F(DemoSong, BreaksAndOrdersAreThereAndOrdersStayWithinTheChannelsPatterns) 
     int breaks = 0, orders = 0;
     for (int pattern = 0; pattern < PatternCount; ++pattern)
         for (int channel = 0; channel < ChannelCount; ++channel)
-            for (int row = 0; row < RowCount; ++row) {
+            for (int row = 0; row < ROW_COUNT; ++row) {
                 const int effect = Value(pattern, channel, row, EFFECT);
                 const int value = Value(pattern, channel, row, VALUE);
                 if (effect == PATTERN_BREAK) ++breaks;
@@ -124,7 +124,7 @@ TEST_F(DemoSong, IsWrittenIntoAFolderWithoutOneAndLoadsBack) {
     const std::array<int, SONG_SIZE> composed = SongData;
     SongData.fill(0);
 
-    ASSERT_EQ(WriteDemoSongIfMissing(program), DemoSongResult::Written);
+    ASSERT_EQ(WriteDemoSongIfMissing(program), DemoSongResult::WRITTEN);
     EXPECT_EQ(fs::current_path(), folder()) << "the working folder is restored";
 
     SongData.fill(0);
@@ -136,18 +136,18 @@ TEST_F(DemoSong, IsWrittenIntoAFolderWithoutOneAndLoadsBack) {
 
 TEST_F(DemoSong, NeverReplacesASongThatIsThere) {
     const fs::path program = folder() / "program";
-    ASSERT_EQ(WriteDemoSongIfMissing(program), DemoSongResult::Written);
+    ASSERT_EQ(WriteDemoSongIfMissing(program), DemoSongResult::WRITTEN);
     const fs::path song = program / "tunes" / "Temp.png";
     WriteFile(song.string(), "the user's own song");
 
-    EXPECT_EQ(WriteDemoSongIfMissing(program), DemoSongResult::Kept);
+    EXPECT_EQ(WriteDemoSongIfMissing(program), DemoSongResult::KEPT);
     EXPECT_EQ(ReadFile(song.string()), "the user's own song");
 }
 
 TEST_F(DemoSong, ReportsAFolderThatCannotBeWritten) {
     const fs::path blocked = folder() / "blocked";
     WriteFile(blocked.string(), "a file where the program folder should be");
-    EXPECT_EQ(WriteDemoSongIfMissing(blocked), DemoSongResult::Failed);
+    EXPECT_EQ(WriteDemoSongIfMissing(blocked), DemoSongResult::FAILED);
     EXPECT_EQ(fs::current_path(), folder());
 }
 

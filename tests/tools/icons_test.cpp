@@ -11,8 +11,8 @@
 namespace {
 
 constexpr const char* ICON_STRIP = OSTINADE_PROGRAM_DIR "/system/icons.png";
-constexpr int FRAME_SIZE = IconSize;
-constexpr int FRAME_COUNT = IconFrames;
+constexpr int FRAME_SIZE = ICON_SIZE;
+constexpr int FRAME_COUNT = ICON_FRAMES;
 constexpr int BUTTON_FRAMES = 6;
 constexpr uint32_t ALPHA_SHIFT = 24;
 
