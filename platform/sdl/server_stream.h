@@ -17,6 +17,9 @@
 constexpr int ServerStreamRestAfterFrames = AudioRequestRate;  // one second
 // From the mixer's frames to the speaker on PulseAudio: the stream's whole buffer.
 constexpr int ServerStreamLatencyFrames = 2 * AudioRequestFrames;
+// The same buffer asked of PipeWire's PulseAudio service, which counts its graph's quantum (256
+// frames) into the latency.
+constexpr int PipeWirePulseLatencyFrames = ServerStreamLatencyFrames + AudioRequestFrames;
 // PulseAudio asks for more each time this much has played.
 constexpr int ServerStreamRequestFrames = AudioRequestFrames / 2;
 
