@@ -15,6 +15,8 @@
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -27,14 +29,16 @@ struct PulseState {
     // At start-up the end of the wait for a server that does not answer; later the next try to
     // find a lost server.
     pa_time_event* timer = nullptr;
-    bool timedOut = false;    // the connection took longer than SERVER_CONNECT_TIMEOUT_SECONDS
-    bool opened = false;      // the first connection is made: from then on a lost server is looked for
-    bool ready = false;       // the stream takes frames (false while the server is lost)
-    bool resting = true;      // corked with nothing queued; it starts so, and comes back so
-    bool refilling = false;   // waking: requests wait until the sound is written
-    int silentFrames = 0;     // frames of silence mixed since the last sound
-    size_t bufferBytes = 0;   // the whole buffer the server granted (its target length)
-    size_t requestBytes = 0;  // what it asks for at a time, as granted
+    bool timedOut = false;     // the connection took longer than SERVER_CONNECT_TIMEOUT_SECONDS
+    bool opened = false;       // the first connection is made: from then on a lost server is looked for
+    bool ready = false;        // the stream takes frames (false while the server is lost)
+    bool resting = true;       // corked with nothing queued; it starts so, and comes back so
+    bool refilling = false;    // waking: requests wait until the sound is written
+    int silentFrames = 0;      // frames of silence mixed since the last sound
+    size_t bufferBytes = 0;    // the whole buffer the server granted (its target length)
+    size_t requestBytes = 0;   // what it asks for at a time, as granted
+    bool knowsServer = false;  // which server answered is known, and so latencyFrames
+    int latencyFrames = SERVER_STREAM_LATENCY_FRAMES;  // the latency to ask this server for
 };
 
 // The open stream, for the device's functions; every callback is handed it as its data instead.
@@ -177,7 +181,7 @@ bool NewStream(PulseState& server) {
     pa_stream_set_write_callback(server.stream, OnRequest, &server);
     pa_buffer_attr wanted;
     wanted.maxlength = uint32_t(-1);
-    wanted.tlength = uint32_t(SERVER_STREAM_LATENCY_FRAMES * AUDIO_FRAME_BYTES);
+    wanted.tlength = uint32_t(server.latencyFrames * AUDIO_FRAME_BYTES);
     wanted.prebuf = uint32_t(-1);
     wanted.minreq = uint32_t(SERVER_STREAM_REQUEST_FRAMES * AUDIO_FRAME_BYTES);
     wanted.fragsize = uint32_t(-1);
@@ -186,18 +190,49 @@ bool NewStream(PulseState& server) {
     return pa_stream_connect_playback(server.stream, nullptr, &wanted, flags, nullptr, nullptr) == 0;
 }
 
+// PipeWire's PulseAudio service counts its graph's quantum into the latency a stream asks for,
+// where PulseAudio keeps its sink's apart: the same buffer is asked for by a longer latency there.
+bool OnPipeWire(const pa_server_info* info) {
+    return info != nullptr && info->server_name != nullptr && std::strstr(info->server_name, "PipeWire") != nullptr;
+}
+
+void OnServerInfo(pa_context*, const pa_server_info* info, void* data) {
+    PulseState& server = StateOf(data);
+    server.latencyFrames = OnPipeWire(info) ? PIPEWIRE_PULSE_LATENCY_FRAMES : SERVER_STREAM_LATENCY_FRAMES;
+    server.knowsServer = true;
+    pa_threaded_mainloop_signal(server.loop, 0);
+    if (server.opened && server.stream == nullptr && !NewStream(server)) Lost(server, ServerError(server));
+}
+
+bool AskWhichServer(PulseState& server) {
+    server.knowsServer = false;
+    pa_operation* asked = pa_context_get_server_info(server.context, OnServerInfo, &server);
+    Release(asked);
+    return asked != nullptr;
+}
+
 void OnContextState(pa_context* context, void* data) {
     PulseState& server = StateOf(data);
     pa_threaded_mainloop_signal(server.loop, 0);
     if (!server.opened) return;
     const pa_context_state_t state = pa_context_get_state(context);
     if (Failed(state)) return Lost(server, ServerError(server));
-    if (Ready(state) && server.stream == nullptr && !NewStream(server)) Lost(server, ServerError(server));
+    if (Ready(state) && server.stream == nullptr && !AskWhichServer(server)) Lost(server, ServerError(server));
+}
+
+// PipeWire's PulseAudio service grants no request smaller than its own minimum (256 frames), and
+// then holds the buffer at three of them. A client's property lowers that minimum; PulseAudio
+// itself ignores it. (Its graph's quantum is left alone: lowered as well, the service drops
+// sound on a busy machine.)
+void AskForSmallRequests(pa_proplist* properties) {
+    const std::string request = std::to_string(SERVER_STREAM_REQUEST_FRAMES) + "/" + std::to_string(AUDIO_REQUEST_RATE);
+    pa_proplist_sets(properties, "pulse.min.req", request.c_str());
 }
 
 bool NewContext(PulseState& server) {
     pa_proplist* properties = pa_proplist_new();
     pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, ServerStreamName());
+    AskForSmallRequests(properties);
     server.context =
         pa_context_new_with_proplist(pa_threaded_mainloop_get_api(server.loop), ServerStreamName(), properties);
     pa_proplist_free(properties);
@@ -223,6 +258,10 @@ void OnConnectTimeout(pa_mainloop_api* api, pa_time_event* event, const struct t
     pa_threaded_mainloop_signal(server.loop, 0);
 }
 
+std::string NoAnswer() {
+    return "the server did not answer within " + std::to_string(SERVER_CONNECT_TIMEOUT_SECONDS) + " s";
+}
+
 // Waits on the loop (its lock held) until the object is ready; false with the reason if it failed
 // or timed out.
 template <typename Object, typename State>
@@ -231,11 +270,18 @@ bool WaitUntilReady(PulseState& server, Object* object, State (*stateOf)(const O
         const State state = stateOf(object);
         if (Ready(state)) return true;
         if (Failed(state)) report = ServerError(server);
-        if (server.timedOut)
-            report = "the server did not answer within " + std::to_string(SERVER_CONNECT_TIMEOUT_SECONDS) + " s";
+        if (server.timedOut) report = NoAnswer();
         if (Failed(state) || server.timedOut) return false;
         pa_threaded_mainloop_wait(server.loop);
     }
+}
+
+// Waits on the loop (its lock held) for the server's answer to AskWhichServer.
+bool WaitUntilKnown(PulseState& server, std::string& report) {
+    while (!server.knowsServer && !server.timedOut && !Failed(pa_context_get_state(server.context)))
+        pa_threaded_mainloop_wait(server.loop);
+    report = server.timedOut ? NoAnswer() : ServerError(server);
+    return server.knowsServer;
 }
 
 bool Connect(PulseState& server, std::string& report) {
@@ -245,6 +291,11 @@ bool Connect(PulseState& server, std::string& report) {
         return false;
     }
     if (!WaitUntilReady(server, server.context, pa_context_get_state, report)) return false;
+    if (!AskWhichServer(server)) {
+        report = ServerError(server);
+        return false;
+    }
+    if (!WaitUntilKnown(server, report)) return false;
     if (!NewStream(server)) {
         report = ServerError(server);
         return false;

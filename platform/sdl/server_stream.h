@@ -17,6 +17,9 @@
 constexpr int SERVER_STREAM_REST_AFTER_FRAMES = AUDIO_REQUEST_RATE;  // one second
 // From the mixer's frames to the speaker on PulseAudio: the stream's whole buffer.
 constexpr int SERVER_STREAM_LATENCY_FRAMES = 2 * AUDIO_REQUEST_FRAMES;
+// The same buffer asked of PipeWire's PulseAudio service, which counts its graph's quantum (256
+// frames) into the latency.
+constexpr int PIPEWIRE_PULSE_LATENCY_FRAMES = SERVER_STREAM_LATENCY_FRAMES + AUDIO_REQUEST_FRAMES;
 // PulseAudio asks for more each time this much has played.
 constexpr int SERVER_STREAM_REQUEST_FRAMES = AUDIO_REQUEST_FRAMES / 2;
 
