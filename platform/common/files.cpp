@@ -263,22 +263,22 @@ struct ErrorReason {
 };
 // clang-format off
 const ErrorReason ERROR_REASONS[] = {
-    {ENOSPC,                 "the disk is full"},
-    {EDQUOT,                 "the disk quota is used up"},
-    {EROFS,                  "the file system is read-only"},
+    {ENOSPC,                    "the disk is full"},
+    {EDQUOT,                    "the disk quota is used up"},
+    {EROFS,                     "the file system is read-only"},
     {READ_ONLY_FILE_ERROR,      "the file is read-only"},
     {FOLDER_NOT_WRITABLE_ERROR, "the folder cannot be written"},
-    {EACCES,                 "permission denied"},
-    {EPERM,                  "permission denied"},
+    {EACCES,                    "permission denied"},
+    {EPERM,                     "permission denied"},
     {NOT_REGULAR_FILE_ERROR,    "it is not a regular file"},
-    {EISDIR,                 "it is a folder"},
-    {ELOOP,                  "its symbolic links go round in a loop"},
-    {ENOENT,                 "the file or its folder does not exist"},
-    {ENOTDIR,                "a folder on its path is not a folder"},
-    {ENAMETOOLONG,           "the name is too long"},
-    {EFBIG,                  "the file is too large"},
-    {EIO,                    "the disk reported an error"},
-    {NOT_PICTURE_ERROR,        "it is not a PNG picture, or it is damaged"},
+    {EISDIR,                    "it is a folder"},
+    {ELOOP,                     "its symbolic links go round in a loop"},
+    {ENOENT,                    "the file or its folder does not exist"},
+    {ENOTDIR,                   "a folder on its path is not a folder"},
+    {ENAMETOOLONG,              "the name is too long"},
+    {EFBIG,                     "the file is too large"},
+    {EIO,                       "the disk reported an error"},
+    {NOT_PICTURE_ERROR,         "it is not a PNG picture, or it is damaged"},
 };
 // clang-format on
 
